@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppTestEnvironment.h"
 #include "StoredChoices.h"
 
 #include "app/LockFlow.h"
@@ -127,30 +128,14 @@ public:
     }
 };
 
-// A temporary home with fakes for the clock, alerts, reachability, power events and the clipboard; the data of
-// GuiFixture (or a fresh installation) and a controller on them whose steps are recorded.
-class ControllerFixture : public TempHomeFixture {
+// The test environment with fakes for power events and the clipboard too, the sync listeners on loopback, and a
+// controller on them whose steps are recorded.
+class ControllerFixture : public AppTestEnvironment {
 protected:
     void SetUp() override
     {
-        TempHomeFixture::SetUp();
+        AppTestEnvironment::SetUp();
         QuitState::resetForTesting();
-        ReachabilityMonitor::setSharedForTesting(&reachability);
-        // A configured service that nothing here reaches: the network check then goes by the fake reachability.
-        CloudSettings configured;
-        configured.baseAddress = QStringLiteral("https://127.0.0.1:9/personal/webclient/sync/");
-        configured.credentialKey = CloudSettings::kDefaultCredentialKey;
-        CloudSettings::setForTesting(configured);
-        // A request manager of the test's own, so no queued request outlives it.
-        cloudManager = std::make_unique<TSNRequestManager>();
-        TSNRequestManager::setSharedForTesting(cloudManager.get());
-        debugLog = std::make_unique<DebugLogWriter>(homePath("DebugLog.txt"));
-        TKEventLoggerWindowController::Options options;
-        options.logFilePath = homePath("Documents/Tessarin/TessarinLogFile.plist");
-        eventLog = std::make_unique<TKEventLoggerWindowController>(options);
-        QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerModalWindows(); });
-        m_answerer.start(10);
-        m_soonContext = std::make_unique<QObject>();
         // The sync listeners of start-up on loopback at ports the system chooses.
         SyncSettings loopback = loopbackSyncSettings();
         loopback.exitExchangeTimeout = std::chrono::milliseconds(300);
@@ -162,40 +147,25 @@ protected:
 
     void TearDown() override
     {
-        m_soonContext.reset();
-        m_answerer.stop();
+        stopAnswering();
         endController();
         LockFlow::setMakerForTesting(nullptr);
         TSNBlackBerryServer::installShared(nullptr);
         handheldServer.reset();
         TWServer::installShared(nullptr);
         wifiServer.reset();
-        TSNRequestManager::setSharedForTesting(nullptr);
-        cloudManager.reset();
-        data.reset();
-        ReachabilityMonitor::setSharedForTesting(nullptr);
-        CloudSettings::setForTesting(std::nullopt);
         // A quit a test ran ends with it.
         QuitState::resetForTesting();
-        TempHomeFixture::TearDown();
+        AppTestEnvironment::TearDown();
     }
 
-    // The six records of GuiFixture, protected or not.
-    void useFixtureData(const QString& masterPassword = QString())
-    {
-        data = std::make_unique<GuiFixture>(GuiFixture::Options{masterPassword});
-        lockPanelAnswer = masterPassword;
-    }
-
-    // The store and facade a first start of the application makes (or finds again, on the next start).
+    // The store and facade a first start of the application makes (or finds again, on the next start), after the
+    // controller of the earlier start has gone.
     void useInstalledData()
     {
         endController();
-        data.reset();
-        data = std::make_unique<GuiFixture>(GuiFixture::Options{QString(), true});
+        AppTestEnvironment::useInstalledData();
     }
-
-    TKUserDefaults& store() { return TKUserDefaults::standardUserDefaults(); }
 
     // The item index of the record with the title ("Field 1").
     std::uint32_t itemIndexOf(const QString& title)
@@ -275,14 +245,6 @@ protected:
         made.reloadRecordTable();
         return made;
     }
-    TessarinDataBaseWrapper& facade() { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(); }
-
-    // Sets (or, with none, removes) a stored value.
-    void setStored(const QString& key, const std::optional<QVariant>& value) { storedchoices::setStored(key, value); }
-
-    // The current user's synchronisation choice, as the set-up window leaves it.
-    void chooseSyncMethod(int method) { storedchoices::chooseSyncMethod(method); }
-
     // A test may ask for a subclass that records more.
     template <class Controller = RecordingController> Controller& makeController()
     {
@@ -328,13 +290,6 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    // Runs the work once the event loop turns (inside the modal session the test starts next). Work still waiting
-    // when the test ends is dropped, so it never runs into a later test.
-    void soon(std::function<void()> work) { QTimer::singleShot(0, m_soonContext.get(), std::move(work)); }
-
-    // The texts of the alerts shown so far, in order.
-    QStringList messages() const { return storedchoices::alertTexts(alerts); }
-
     // The cloud pass's report of a download it applied to the database, handled as the request thread's post is.
     void reportCloudDownload()
     {
@@ -353,16 +308,9 @@ protected:
     qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
     qsizetype countOfStep(const QString& step) const { return steps.count(step); }
 
-    FakeClockScheduler clock;
-    FakeAlertPresenter alerts;
-    FakeReachabilityMonitor reachability;
-    std::unique_ptr<TSNRequestManager> cloudManager;
     FakeSystemEvents systemEvents;
     FakePasteboard pasteboard;
     NotificationCenter center;
-    std::unique_ptr<DebugLogWriter> debugLog;
-    std::unique_ptr<TKEventLoggerWindowController> eventLog;
-    std::unique_ptr<GuiFixture> data;
     std::unique_ptr<RecordingController> m_controller;
     QStringList steps;
     // The set-up pages shown, and the method chosen on the sync-method page.
@@ -372,7 +320,6 @@ protected:
     int wizardEscapes = 0;
     int leaves = 0;
     bool leaveEventLoops = false;
-    FakeSecretStore secrets;
     FakeServicePublisher servicePublisher;
     std::unique_ptr<TWServer> wifiServer;
     std::unique_ptr<TSNBlackBerryServer> handheldServer;
@@ -380,31 +327,15 @@ protected:
     // follows forcedPassword).
     ForcedPasswordStandIn forcedPassword;
     std::function<std::unique_ptr<LockFlow>(LockFlowHost& host)> lockFlowMaker;
-    // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
-    std::optional<QString> lockPanelAnswer;
-    // Called with any other modal window that is up (the start-up prompts' panels and sheets), to answer it.
-    std::function<void(QWidget* window)> onModalWindow;
 
-private:
-    // Answers the lock panel with lockPanelAnswer, and the set-up window with the chosen method, then Finish.
-    void answerModalWindows()
+    // Answers the set-up window with the chosen method, then Finish; other windows as onModalWindow says.
+    void answerModalWindow(QWidget& modal) override
     {
-        if (auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget())) {
-            if (lockPanelAnswer && panel->isVisible() && !panel->isWaiting()) {
-                panel->setPasswordText(*lockPanelAnswer);
-                Q_EMIT panel->signInRequested();
-            }
-            return;
-        }
-        auto* window = qobject_cast<StartupWizardWindow*>(QApplication::activeModalWidget());
+        auto* window = qobject_cast<StartupWizardWindow*>(&modal);
         if (window == nullptr) {
-            QWidget* other = QApplication::activeModalWidget();
-            if (other != nullptr && other->isVisible() && onModalWindow)
-                onModalWindow(other);
+            AppTestEnvironment::answerModalWindow(modal);
             return;
         }
-        if (!window->isVisible())
-            return;
         if (wizardPages.size() > 10) {
             // A choice the set-up never takes: the person gives up and quits.
             alerts.answerNext(kAlertAlternateReturn);
@@ -424,7 +355,4 @@ private:
             window->continueButton()->click();
         }
     }
-
-    QTimer m_answerer;
-    std::unique_ptr<QObject> m_soonContext;
 };

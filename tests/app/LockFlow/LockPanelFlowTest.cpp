@@ -1,32 +1,23 @@
-#include "ControllerFixture.h"
+#include "LockFlow/LockFlowFixture.h"
 
 #include "app/LockPanelPreferenceKeys.h"
-#include "app/MenuItemTags.h"
-#include "app/RecordBrowser/RecordListModel.h"
-#include "app/TSNLeftPaneCellView.h"
+#include "app/StartupPreferenceKeys.h"
 #include "cloud/CloudSession.h"
 #include "cloud/TSNServerCommunicator.h"
-#include "editors/TSNRecordDetailsViewController.h"
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternView.h"
+#include "model/SettingsKeys.h"
+#include "platform/Scheduler.h"
 #include "support/FakeBiometrics.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PatternDrawing.h"
-#include "support/WidgetNamed.h"
-#include "sync/SyncUiHooks.h"
-#include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
-#include "widgets/RevealablePasswordField.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,27 +43,21 @@ template <typename Widget> int livingWidgets()
 const QString kPatternWrong = QStringLiteral(
     "Incorrect pattern. Please try again or use the keyboard to enter numeric equivalent of the pattern");
 
-// A protected fixture database as a start finds it (locked), a controller with its lock panel, and the fakes of
-// biometrics and sound.
-class LockFlowFixture : public ControllerFixture {
+// A protected fixture database as a start finds it (locked), a lock flow on a fake host with its lock panel, and the
+// fakes of biometrics and sound.
+class LockPanelFlowTest : public LockFlowFixture {
 protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        lockPanelAnswer.reset();
-    }
-
-    RecordingController& prepare(const QString& password = kFlowPassword)
+    LockFlow& prepare(const QString& password = kFlowPassword)
     {
         useFixtureData(password);
         lockPanelAnswer.reset();
         if (!password.isEmpty())
             data->restart();
         chooseSyncMethod(SyncMethod::kNone);
-        RecordingController& controller = makeController();
-        controller.lockFlow().createLockPanelTabView();
-        controller.lockFlow().initializePasswordPanel();
-        return controller;
+        LockFlow& made = makeFlow();
+        made.createLockPanelTabView();
+        made.initializePasswordPanel();
+        return made;
     }
 
     QString user() { return facade().getDefaultUser(); }
@@ -83,7 +68,7 @@ protected:
     }
     void storeCount(int count) { ASSERT_EQ(facade().setNumberofAttemptsLeft(count, user()), FacadeResult::Success); }
 
-    LockPanel& panel() { return m_controller->lockFlow().lockPanel(); }
+    LockPanel& panel() { return flow().lockPanel(); }
     QPushButton* signIn() { return panel().findChild<QPushButton*>(QStringLiteral("mLackPanelOKButton")); }
     QLineEdit* field() { return panel().findChild<QLineEdit*>(QStringLiteral("mPasswordField")); }
     QToolButton* touchID() { return panel().findChild<QToolButton*>(QStringLiteral("mLackPanelTouchIDButton")); }
@@ -93,37 +78,23 @@ protected:
     void give(const QString& text)
     {
         panel().setPasswordText(text);
-        m_controller->lockFlow().lockPanelOK();
+        flow().lockPanelOK();
     }
 
-    QStringList alertMessages() const
-    {
-        QStringList messages;
-        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
-            messages << alert.message;
-        return messages;
-    }
-
-    QStringList eventNames() const
-    {
-        QStringList names;
-        for (const QVariant& entry : eventLog->logArrary())
-            names << entry.toMap().value(QStringLiteral("Event")).toString();
-        return names;
-    }
+    QStringList eventNames() const { return host->eventNames(); }
 
     // Runs the panel modally for the user, doing `whileShown` once the session runs; answers showLockPanel's answer.
     bool runPanel(const std::function<void()>& whileShown)
     {
         soon([whileShown] { whileShown(); });
-        return m_controller->lockFlow().showLockPanel(user());
+        return flow().showLockPanel(user());
     }
 
     FakeBiometrics biometrics;
     FakeSoundPlayer sounds;
 };
 
-// --- The failed-attempt table through the controller ---
+// --- The failed-attempt table ---
 
 struct FailureRow {
     const char* name;
@@ -132,31 +103,31 @@ struct FailureRow {
     int clearData;
 };
 
-class FailureTableTest : public LockFlowFixture, public ::testing::WithParamInterface<FailureRow> { };
+class FailureTableTest : public LockPanelFlowTest, public ::testing::WithParamInterface<FailureRow> { };
 
 TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
 {
     const FailureRow& row = GetParam();
-    RecordingController& controller = prepare();
+    prepare();
     setStored(kClearDataOnAccountLock, QVariant(row.clearData));
     FacadeResult code = FacadeResult::Success;
     const QString databaseFile = facade().databaseFilePathForUser(user(), &code);
     ASSERT_TRUE(QFile::exists(databaseFile));
     storeCount(row.failures - 1);
-    controller.lockFlow().popupUserChange();
-    controller.lockFlow().lockPanelPattern(row.pattern);
+    flow().popupUserChange();
+    flow().lockPanelPattern(row.pattern);
 
     give(QStringLiteral("wrong"));
 
     EXPECT_EQ(storedCount(), row.failures);
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern).toBool(), row.pattern);
-    const QStringList messages = alertMessages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.first(), row.pattern ? kPatternWrong : kKeyboardWrong);
+    const QStringList shown = messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), row.pattern ? kPatternWrong : kKeyboardWrong);
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Failed login attempt")));
     const int wait = row.failures >= 4 && row.failures <= 9 ? 5 * row.failures - 15 : 0;
     EXPECT_EQ(panel().isWaiting(), wait > 0);
-    EXPECT_EQ(messages.contains(QStringLiteral("Only 5 attempts left !!!")), row.failures == 5);
+    EXPECT_EQ(shown.contains(QStringLiteral("Only 5 attempts left !!!")), row.failures == 5);
     if (row.failures >= 4 && row.failures < 10) {
         EXPECT_TRUE(attemptsLabel()->isVisibleTo(&panel()));
         EXPECT_EQ(attemptsLabel()->text(), QStringLiteral("%1 attempts left").arg(10 - row.failures));
@@ -172,12 +143,13 @@ TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
         EXPECT_FALSE(panel().isWaiting());
     }
     const bool blocked = row.failures == 10;
-    EXPECT_EQ(leaves, blocked ? 1 : 0);
+    EXPECT_EQ(quits(), blocked ? 1 : 0);
     EXPECT_EQ(alerts.alerts().last().title == QStringLiteral("Account Blocked"), blocked);
     if (blocked) {
         EXPECT_FALSE(signIn()->isEnabled());
-        EXPECT_TRUE(controller.mShouldTerminateImmediately());
-        EXPECT_FALSE(steps.contains(QStringLiteral("saveToDataBase")));
+        // The quit does none of its work: no save, no backup.
+        EXPECT_LT(indexOfStep(QStringLiteral("skipQuitWork")), indexOfStep(QStringLiteral("terminate")));
+        EXPECT_TRUE(host->saveBackUpDone);
     }
     EXPECT_EQ(QFile::exists(databaseFile), !(blocked && row.clearData == 1));
     // The keyboard is where the next try is given (once any wait is over): the grid of the pattern half, or the
@@ -201,26 +173,26 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailureTableTest,
 
 // The start-up makes the lock panel's pattern grid only: the cloud sign-in panel, which most starts never show, and
 // its grid are made when that panel is first asked for, the grid then in its place.
-TEST_F(LockFlowFixture, TheStartMakesOnlyTheLockPanelsGridAndTheSignInPanelGetsItsOwnWhenFirstMade)
+TEST_F(LockPanelFlowTest, TheStartMakesOnlyTheLockPanelsGridAndTheSignInPanelGetsItsOwnWhenFirstMade)
 {
     prepare();
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 1);
     EXPECT_EQ(livingWidgets<CloudSignInPanel>(), 0);
 
-    CloudSignInPanel& signInPanel = m_controller->cloudAccount().cloudSignInPanel();
+    CloudSignInPanel& signInPanel = host->cloudAccount().cloudSignInPanel();
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
     ASSERT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab), nullptr);
     EXPECT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(), nullptr);
     // Asked again, the same panel with the same one grid.
-    EXPECT_EQ(&m_controller->cloudAccount().cloudSignInPanel(), &signInPanel);
+    EXPECT_EQ(&host->cloudAccount().cloudSignInPanel(), &signInPanel);
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
 }
 
-TEST_F(LockFlowFixture, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWithInputOff)
+TEST_F(LockPanelFlowTest, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWithInputOff)
 {
     prepare();
     storeCount(3);
-    m_controller->lockFlow().popupUserChange();
+    flow().popupUserChange();
     give(QStringLiteral("wrong"));
 
     TSNPatternView* grid = panel().patternView();
@@ -272,11 +244,11 @@ private:
     AlertPresenter* m_previous = nullptr;
 };
 
-TEST_F(LockFlowFixture, TheFifthFailuresCountdownRunsOnDuringItsWarning)
+TEST_F(LockPanelFlowTest, TheFifthFailuresCountdownRunsOnDuringItsWarning)
 {
     prepare();
     storeCount(4);
-    m_controller->lockFlow().popupUserChange();
+    flow().popupUserChange();
     ClockMovingAlerts moving(clock, signIn());
     give(QStringLiteral("wrong"));
     EXPECT_EQ(moving.titleDuringWarning, QStringLiteral("Wait 7"));
@@ -284,7 +256,7 @@ TEST_F(LockFlowFixture, TheFifthFailuresCountdownRunsOnDuringItsWarning)
 
 // --- Stored counts when the panel opens ---
 
-TEST_F(LockFlowFixture, SevenStoredOpensWithThreeLeftAndTheNextFailureWaitsTwentyFive)
+TEST_F(LockPanelFlowTest, SevenStoredOpensWithThreeLeftAndTheNextFailureWaitsTwentyFive)
 {
     prepare();
     storeCount(7);
@@ -297,7 +269,7 @@ TEST_F(LockFlowFixture, SevenStoredOpensWithThreeLeftAndTheNextFailureWaitsTwent
         give(QStringLiteral("wrong"));
         clock.advance(1000);
         titleAfterOneSecond = signIn()->text();
-        m_controller->lockFlow().lockPanelQuit();
+        flow().lockPanelQuit();
     });
     EXPECT_FALSE(unlocked);
     EXPECT_FALSE(waiting);
@@ -306,7 +278,7 @@ TEST_F(LockFlowFixture, SevenStoredOpensWithThreeLeftAndTheNextFailureWaitsTwent
     EXPECT_EQ(storedCount(), 8);
 }
 
-TEST_F(LockFlowFixture, TwelveStoredShowsNoneLeftAndOneMoreFailureBlocks)
+TEST_F(LockPanelFlowTest, TwelveStoredShowsNoneLeftAndOneMoreFailureBlocks)
 {
     prepare();
     storeCount(12);
@@ -317,40 +289,39 @@ TEST_F(LockFlowFixture, TwelveStoredShowsNoneLeftAndOneMoreFailureBlocks)
     });
     EXPECT_FALSE(unlocked);
     EXPECT_EQ(label, QStringLiteral("0 attempts left"));
-    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(quits(), 1);
     EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Account Blocked"));
 }
 
-TEST_F(LockFlowFixture, TwelveStoredAndTheRightPasswordStoresZero)
+TEST_F(LockPanelFlowTest, TwelveStoredAndTheRightPasswordStoresZero)
 {
     prepare();
     storeCount(12);
     EXPECT_TRUE(runPanel([&] { give(kFlowPassword); }));
     EXPECT_EQ(storedCount(), 0);
-    EXPECT_EQ(leaves, 0);
+    EXPECT_EQ(quits(), 0);
 }
 
 // --- The right password ---
 
-TEST_F(LockFlowFixture, RightPasswordAfterNineFailuresUnlocksStoresZeroAndLogsTheLogin)
+TEST_F(LockPanelFlowTest, RightPasswordAfterNineFailuresUnlocksStoresZeroAndLogsTheLogin)
 {
-    RecordingController& controller = prepare();
+    prepare();
     setStored(kPlaySoundOnLockAndUnlock, QVariant(1));
     storeCount(9);
     lockPanelAnswer = kFlowPassword;
-    controller.performInitialPasswordCheck();
+    flow().performInitialPasswordCheck();
 
-    EXPECT_EQ(leaves, 0);
+    EXPECT_EQ(quits(), 0);
     EXPECT_EQ(storedCount(), 0);
-    EXPECT_EQ(controller.lockFlow().mNumberOfAttempts(), 0);
+    EXPECT_EQ(flow().mNumberOfAttempts(), 0);
     EXPECT_EQ(sounds.played, QStringList{SoundPlayer::kLockSoundName});
-    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFlowPassword);
+    EXPECT_EQ(flow().session().mPassword(), kFlowPassword);
     EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(kFlowPassword));
-    const QVariantMap last = eventLog->logArrary().last().toMap();
-    EXPECT_EQ(last.value(QStringLiteral("Event")), QStringLiteral("Login"));
-    EXPECT_EQ(last.value(QStringLiteral("Description")), QStringLiteral("Login"));
+    ASSERT_FALSE(host->events.isEmpty());
+    EXPECT_EQ(host->events.last(), qMakePair(QStringLiteral("Login"), QStringLiteral("Login")));
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
-    EXPECT_FALSE(controller.shouldLockInfoDisplay());
+    EXPECT_FALSE(host->lockInfoDisplay);
 }
 
 // --- The unlocked session ---
@@ -363,37 +334,38 @@ struct PasswordSeen {
     QString cloudSync;
 };
 
-PasswordSeen passwordSeen()
+// The device sync is handed the session and asks it (DeviceSync::mPassword); the cloud is the account the host made.
+PasswordSeen passwordSeen(const SessionPassword& session)
 {
-    return {SyncUi::mPassword(), TessarinDataBaseWrapper::passwordForSync(), CloudSession::current().mPassword(),
-        CloudSession::current().cloudSyncPassword()};
+    return {session.sessionPassword().value_or(QString()), TessarinDataBaseWrapper::passwordForSync(),
+        CloudSession::current().mPassword(), CloudSession::current().cloudSyncPassword()};
 }
 
 // The lock takes the master password from the session, which is its only holder: while the panel is up neither the
 // device sync (its hooks, the facade's sync password) nor the cloud can obtain it, and its storage was overwritten
 // once. The panel's password unlocks the session again.
-TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedOnce)
+TEST_F(LockPanelFlowTest, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedOnce)
 {
-    RecordingController& controller = prepare();
+    prepare();
     lockPanelAnswer = kFlowPassword;
-    controller.performInitialPasswordCheck();
-    const PasswordSeen unlocked = passwordSeen();
+    flow().performInitialPasswordCheck();
+    const PasswordSeen unlocked = passwordSeen(flow().session());
     ASSERT_EQ(unlocked.deviceSync, kFlowPassword);
     ASSERT_EQ(unlocked.facadeSync, std::optional<QString>(kFlowPassword));
     ASSERT_EQ(unlocked.cloud, kFlowPassword);
     ASSERT_EQ(unlocked.cloudSync, kFlowPassword);
-    const int wipesBefore = controller.lockFlow().unlockedSession().wipes();
+    const int wipesBefore = flow().unlockedSession().wipes();
 
     // Looked at once the panel's session runs, before the fixture answers the panel with the password.
     std::optional<PasswordSeen> locked;
     int wipesWhileLocked = -1;
     QString userWhileLocked = QStringLiteral("not looked at");
     soon([&] {
-        locked = passwordSeen();
-        wipesWhileLocked = controller.lockFlow().unlockedSession().wipes() - wipesBefore;
-        userWhileLocked = controller.lockFlow().unlockedSession().user();
+        locked = passwordSeen(flow().session());
+        wipesWhileLocked = flow().unlockedSession().wipes() - wipesBefore;
+        userWhileLocked = flow().unlockedSession().user();
     });
-    controller.lockFlow().displayLockPanel();
+    flow().displayLockPanel();
 
     ASSERT_TRUE(locked);
     EXPECT_TRUE(locked->deviceSync.isEmpty());
@@ -402,29 +374,11 @@ TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedO
     EXPECT_TRUE(locked->cloudSync.isEmpty());
     EXPECT_EQ(wipesWhileLocked, 1);
     EXPECT_TRUE(userWhileLocked.isEmpty());
-    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFlowPassword);
-    EXPECT_EQ(controller.lockFlow().unlockedSession().user(), user());
+    EXPECT_EQ(flow().session().mPassword(), kFlowPassword);
+    EXPECT_EQ(flow().unlockedSession().user(), user());
 }
 
-TEST_F(LockFlowFixture, AfterAQuitNeitherServiceObtainsThePassword)
-{
-    RecordingController& controller = prepare();
-    lockPanelAnswer = kFlowPassword;
-    controller.performInitialPasswordCheck();
-    ASSERT_EQ(SyncUi::mPassword(), kFlowPassword);
-    const int wipesBefore = controller.lockFlow().unlockedSession().wipes();
-
-    controller.terminate();
-
-    EXPECT_EQ(leaves, 1);
-    const PasswordSeen quit = passwordSeen();
-    EXPECT_TRUE(quit.deviceSync.isEmpty());
-    EXPECT_EQ(quit.facadeSync, std::nullopt);
-    EXPECT_TRUE(quit.cloud.isEmpty());
-    EXPECT_EQ(controller.lockFlow().unlockedSession().wipes() - wipesBefore, 1);
-}
-
-TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOff)
+TEST_F(LockPanelFlowTest, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOff)
 {
     prepare();
     setStored(kPlaySoundOnLockAndUnlock, QVariant(0));
@@ -432,25 +386,25 @@ TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOf
     soon([&] { give(kFlowPassword); });
     panel().initializePasswordPanel(user());
     QObject::connect(&panel(), &QDialog::finished, [&](int code) { response = code; });
-    EXPECT_TRUE(m_controller->lockFlow().showLockPanel(user()));
+    EXPECT_TRUE(flow().showLockPanel(user()));
     EXPECT_NE(response, ModalSession::kModalResponseAbort);
     EXPECT_TRUE(sounds.played.isEmpty());
 }
 
 // --- Patterns ---
 
-TEST_F(LockFlowFixture, APatternsDigitsTypedWithTheKeyboardHalfUnlock)
+TEST_F(LockPanelFlowTest, APatternsDigitsTypedWithTheKeyboardHalfUnlock)
 {
     prepare(QStringLiteral("123654"));
     EXPECT_TRUE(runPanel([&] {
-        m_controller->lockFlow().lockPanelPattern(false);
+        flow().lockPanelPattern(false);
         give(QStringLiteral("123654"));
     }));
     EXPECT_FALSE(store().objectForKey(kPasswordSetUsingPattern).toBool());
-    EXPECT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("123654"));
+    EXPECT_EQ(flow().session().mPassword(), QStringLiteral("123654"));
 }
 
-TEST_F(LockFlowFixture, ADrawnPatternFillsBothFieldsAndUnlocks)
+TEST_F(LockPanelFlowTest, ADrawnPatternFillsBothFieldsAndUnlocks)
 {
     prepare(QStringLiteral("123654"));
     QString secure;
@@ -466,112 +420,106 @@ TEST_F(LockFlowFixture, ADrawnPatternFillsBothFieldsAndUnlocks)
                 plain = text;
         });
     EXPECT_TRUE(runPanel([&] {
-        m_controller->lockFlow().lockPanelPattern(true);
+        flow().lockPanelPattern(true);
         drawOnGrid(*panel().patternView(), {1, 2, 3, 6, 5, 4});
     }));
     EXPECT_EQ(secure, QStringLiteral("123654"));
     EXPECT_EQ(plain, QStringLiteral("123654"));
     EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_TRUE(store().objectForKey(kPasswordSetUsingPattern).toBool());
-    EXPECT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("123654"));
+    EXPECT_EQ(flow().session().mPassword(), QStringLiteral("123654"));
 }
 
 // --- Locking the running application and quitting ---
 
-TEST_F(LockFlowFixture, LockingWhileLockedDoesNothing)
+TEST_F(LockPanelFlowTest, LockingWhileLockedDoesNothing)
 {
-    RecordingController& controller = prepare();
-    controller.setShouldLockInfoDisplay(true);
-    controller.lockFlow().displayLockPanel();
+    prepare();
+    host->lockInfoDisplay = true;
+    flow().displayLockPanel();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
-TEST_F(LockFlowFixture, LockingWithoutAMasterPasswordSaysSoAndStaysUnlocked)
+TEST_F(LockPanelFlowTest, LockingWithoutAMasterPasswordSaysSoAndStaysUnlocked)
 {
-    RecordingController& controller = prepare(QString());
-    controller.lockFlow().displayLockPanel();
+    prepare(QString());
+    flow().displayLockPanel();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("You need to set password first."));
-    EXPECT_FALSE(controller.shouldLockInfoDisplay());
+    EXPECT_FALSE(host->lockInfoDisplay);
     EXPECT_FALSE(panel().isVisible());
 }
 
-TEST_F(LockFlowFixture, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
+TEST_F(LockPanelFlowTest, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
 {
-    RecordingController& controller = prepare();
+    prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     setStored(kPlaySoundOnLockAndUnlock, QVariant(1));
     lockPanelAnswer = kFlowPassword;
-    controller.lockFlow().displayLockPanel();
+    flow().displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_EQ(sounds.played.size(), 2); // locking and the right password
-    EXPECT_FALSE(controller.shouldLockInfoDisplay());
+    EXPECT_FALSE(host->lockInfoDisplay);
     EXPECT_EQ(countOfStep(QStringLiteral("performSyncingWithCloudServer")), 1);
 }
 
-TEST_F(LockFlowFixture, LockingRemovesTheClearAttachmentCopies)
+// The clear copies of attachments are the host's to remove (LockFlowHostingTest): the lock asks for it before the
+// panel shows.
+TEST_F(LockPanelFlowTest, LockingHasTheClearAttachmentCopiesRemovedBeforeThePanelShows)
 {
-    RecordingController& controller = prepare();
+    prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
-    const QString copy = controller.temporaryCopiesFolder() + QStringLiteral("/1a-0123456789abcdef/scan.pdf");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
-    {
-        QFile file(copy);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("clear attachment");
-    }
     lockPanelAnswer = kFlowPassword;
-    controller.lockFlow().displayLockPanel();
+    flow().displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
-    EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_FALSE(QFileInfo::exists(controller.temporaryCopiesFolder()));
+    EXPECT_EQ(countOfStep(QStringLiteral("clearTmpFiles")), 1);
+    EXPECT_LT(indexOfStep(QStringLiteral("clearTmpFiles")), indexOfStep(QStringLiteral("showLockPanel")));
 }
 
-TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
+TEST_F(LockPanelFlowTest, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 {
-    RecordingController& controller = prepare();
+    prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
-    soon([&] { controller.lockFlow().lockPanelQuit(); });
-    controller.lockFlow().displayLockPanel();
-    EXPECT_EQ(leaves, 1);
-    EXPECT_FALSE(controller.mNeedToDoSynchOnExit());
-    EXPECT_FALSE(steps.contains(QStringLiteral("runDatabaseSync")));
+    soon([&] { flow().lockPanelQuit(); });
+    flow().displayLockPanel();
+    EXPECT_EQ(quits(), 1);
+    EXPECT_LT(indexOfStep(QStringLiteral("dropExitSynchronisation")), indexOfStep(QStringLiteral("terminate")));
 }
 
-TEST_F(LockFlowFixture, QuitOnTheStartUpPanelQuitsWithoutTheExitSave)
+TEST_F(LockPanelFlowTest, QuitOnTheStartUpPanelQuitsWithoutTheExitSave)
 {
-    RecordingController& controller = prepare();
-    soon([&] { controller.lockFlow().lockPanelQuit(); });
-    controller.performInitialPasswordCheck();
-    EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(controller.mSaveBackUpIsDone());
-    EXPECT_FALSE(steps.contains(QStringLiteral("saveToDataBase")));
+    prepare();
+    soon([&] { flow().lockPanelQuit(); });
+    flow().performInitialPasswordCheck();
+    EXPECT_EQ(quits(), 1);
+    // The quit saves and backs up nothing.
+    EXPECT_TRUE(host->saveBackUpDone);
     EXPECT_TRUE(facade().mItems().isEmpty());
 }
 
 // --- A keychain copy left from another file ---
 
-TEST_F(LockFlowFixture, AStaleKeychainCopyIsReplacedByTheTypedPasswordThatUnlocks)
+TEST_F(LockPanelFlowTest, AStaleKeychainCopyIsReplacedByTheTypedPasswordThatUnlocks)
 {
-    RecordingController& controller = prepare(QStringLiteral("new"));
+    prepare(QStringLiteral("new"));
     facade().savePasswordToKeychain(QStringLiteral("old"));
     lockPanelAnswer = QStringLiteral("new");
-    controller.performInitialPasswordCheck();
-    EXPECT_EQ(leaves, 0);
+    flow().performInitialPasswordCheck();
+    EXPECT_EQ(quits(), 0);
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
     EXPECT_EQ(facade().getPasswordFromKeychain(), std::optional<QString>(QStringLiteral("new")));
 }
 
-TEST_F(LockFlowFixture, WithoutBiometricUnlockingAnUnlockRemovesTheKeychainCopy)
+TEST_F(LockPanelFlowTest, WithoutBiometricUnlockingAnUnlockRemovesTheKeychainCopy)
 {
-    RecordingController& controller = prepare(QStringLiteral("new"));
+    prepare(QStringLiteral("new"));
     biometrics.setPolicyEvaluable(false);
     // Left by an earlier version, which copied the password into the keyring on every unlock.
     facade().savePasswordToKeychain(QStringLiteral("new"));
     lockPanelAnswer = QStringLiteral("new");
-    controller.performInitialPasswordCheck();
+    flow().performInitialPasswordCheck();
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
     EXPECT_EQ(facade().getPasswordFromKeychain(), std::nullopt);
 }
@@ -586,18 +534,18 @@ struct AutoLockRow {
     bool scheduled;
 };
 
-class AutoLockTest : public LockFlowFixture, public ::testing::WithParamInterface<AutoLockRow> { };
+class AutoLockTest : public LockPanelFlowTest, public ::testing::WithParamInterface<AutoLockRow> { };
 
 TEST_P(AutoLockTest, ResigningActiveSchedulesTheLockOnlyWhenItApplies)
 {
     const AutoLockRow& row = GetParam();
-    RecordingController& controller = prepare(row.password ? kFlowPassword : QString());
+    prepare(row.password ? kFlowPassword : QString());
     if (row.password) {
         ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     }
     ASSERT_EQ(facade().setAutoLock(row.autoLock, row.minutes), FacadeResult::Success);
-    controller.applicationWillResignActive();
-    EXPECT_EQ(controller.lockFlow().hasPendingAutoLock(), row.scheduled);
+    flow().addUpdatedAutoLockDetails();
+    EXPECT_EQ(flow().hasPendingAutoLock(), row.scheduled);
     if (!row.scheduled)
         return;
     clock.advance(std::int64_t{row.minutes} * 60000 - 1);
@@ -613,15 +561,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, AutoLockTest,
         AutoLockRow{"Off", true, false, 5, false}, AutoLockRow{"NoPassword", false, true, 5, false}),
     [](const ::testing::TestParamInfo<AutoLockRow>& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(LockFlowFixture, ResigningTwiceKeepsOnlyTheSecondAndBecomingActiveCancelsNothing)
+// Each resignation replaces the pending auto-lock (becoming active cancels nothing: LockFlowHostingTest).
+TEST_F(LockPanelFlowTest, ResigningTwiceKeepsOnlyTheSecond)
 {
-    RecordingController& controller = prepare();
+    prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
-    controller.applicationWillResignActive();
+    flow().addUpdatedAutoLockDetails();
     clock.advance(2 * 60000);
-    controller.applicationWillResignActive();
-    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    flow().addUpdatedAutoLockDetails();
     lockPanelAnswer = kFlowPassword;
     clock.advance(3 * 60000);
     QApplication::processEvents();
@@ -631,111 +579,30 @@ TEST_F(LockFlowFixture, ResigningTwiceKeepsOnlyTheSecondAndBecomingActiveCancels
     EXPECT_EQ(eventNames().count(QStringLiteral("Lock Application")), 1);
 }
 
-TEST_F(LockFlowFixture, AWakePastTheAutoLockTimeLocksAtOnceAndAnEarlierWakeWaitsForTheRest)
+// A wake tells the scheduler the clock may have jumped, as the controller does (LockFlowHostingTest).
+TEST_F(LockPanelFlowTest, AWakePastTheAutoLockTimeLocksAtOnceAndAnEarlierWakeWaitsForTheRest)
 {
-    RecordingController& controller = prepare();
+    prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
-    controller.applicationWillResignActive();
+    flow().addUpdatedAutoLockDetails();
     lockPanelAnswer = kFlowPassword;
     // Asleep for three minutes: the clock moved but no timer fired meanwhile.
     clock.clock.set(clock.clock.nowMs() + 3 * 60000);
-    systemEvents.wake();
+    Scheduler::instance().clockMayHaveJumped();
     QApplication::processEvents();
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
-    EXPECT_TRUE(controller.lockFlow().hasPendingAutoLock());
+    EXPECT_TRUE(flow().hasPendingAutoLock());
     // Asleep again, past the limit: the wake locks at once.
     clock.clock.set(clock.clock.nowMs() + 60 * 60000);
-    systemEvents.wake();
+    Scheduler::instance().clockMayHaveJumped();
     QApplication::processEvents();
     EXPECT_EQ(eventNames().count(QStringLiteral("Lock Application")), 1);
 }
 
-// --- Nothing of the records shows while locked ---
-
-struct LockWayRow {
-    const char* name;
-    std::function<void(RecordingController& controller, FakeClockScheduler& clock)> lock;
-};
-
-class LockedWindowsTest : public ControllerFixture, public ::testing::WithParamInterface<LockWayRow> { };
-
-TEST_P(LockedWindowsTest, EveryWindowIsHiddenAndThePaneEmptyUntilTheUnlockBringsThemBack)
-{
-    useFixtureData(kFlowPassword);
-    chooseSyncMethod(SyncMethod::kNone);
-    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
-    RecordingController& controller = makeShownController();
-    ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
-    ASSERT_NE(controller.recordDetailsView(), nullptr);
-    widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable")
-        ->selectionModel()
-        ->setCurrentIndex(controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
-    QApplication::processEvents();
-    const std::int64_t shown = controller.recordDetailsView()->recordIndex();
-    ASSERT_GE(shown, 0);
-    QWidget eventLogWindow;
-    eventLogWindow.show();
-
-    lockPanelAnswer.reset();
-    bool looked = false;
-    onModalWindow = nullptr;
-    QTimer whileLocked;
-    QObject::connect(&whileLocked, &QTimer::timeout, [&] {
-        auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget());
-        if (panel == nullptr || !panel->isVisible() || looked)
-            return;
-        looked = true;
-        EXPECT_FALSE(controller.mainWindow()->isVisible());
-        EXPECT_FALSE(eventLogWindow.isVisible());
-        EXPECT_LT(controller.recordDetailsView()->recordIndex(), 0);
-        EXPECT_TRUE(controller.recordDetailsView()->recordDictionary().isEmpty());
-        EXPECT_EQ(controller.recordListModel()->rowCount(), 0);
-        panel->setPasswordText(kFlowPassword);
-        Q_EMIT panel->signInRequested();
-    });
-    whileLocked.start(5);
-
-    GetParam().lock(controller, clock);
-    QApplication::processEvents();
-
-    EXPECT_TRUE(looked);
-    EXPECT_EQ(leaves, 0);
-    EXPECT_TRUE(controller.mainWindow()->isVisible());
-    EXPECT_TRUE(eventLogWindow.isVisible());
-    EXPECT_EQ(controller.recordDetailsView()->recordIndex(), shown);
-    EXPECT_GT(controller.recordListModel()->rowCount(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, LockedWindowsTest,
-    ::testing::Values(LockWayRow{"LockCommand",
-                          [](RecordingController& controller, FakeClockScheduler&) {
-                              for (QAction* action : controller.mainWindow()->findChildren<QAction*>())
-                                  if (MenuValidator::action(*action) == MenuActions::kLock) {
-                                      action->trigger();
-                                      return;
-                                  }
-                              ADD_FAILURE() << "no Lock command";
-                          }},
-        LockWayRow{"ToolbarButton",
-            [](RecordingController& controller, FakeClockScheduler&) {
-                widgetNamed<QToolButton>(controller.mainWindow(), "mToolbarLockButton")->click();
-            }},
-        LockWayRow{"LeftPaneLockRow",
-            [](RecordingController& controller, FakeClockScheduler&) {
-                controller.showScreenForType(TSNLeftPaneCellView::kLockRow);
-            }},
-        LockWayRow{"AutoLock",
-            [](RecordingController& controller, FakeClockScheduler& clock) {
-                controller.applicationWillResignActive();
-                clock.advance(5 * 60000);
-                QApplication::processEvents();
-            }}),
-    [](const ::testing::TestParamInfo<LockWayRow>& row) { return std::string(row.param.name); });
-
 // --- Biometrics ---
 
-TEST_F(LockFlowFixture, WithoutBiometricsTheButtonIsHiddenAndSignInIsWide)
+TEST_F(LockPanelFlowTest, WithoutBiometricsTheButtonIsHiddenAndSignInIsWide)
 {
     biometrics.setAvailable(false);
     prepare();
@@ -747,7 +614,7 @@ TEST_F(LockFlowFixture, WithoutBiometricsTheButtonIsHiddenAndSignInIsWide)
         QApplication::processEvents();
         shown = touchID()->isVisible();
         frame = signIn()->geometry();
-        m_controller->lockFlow().lockPanelQuit();
+        flow().lockPanelQuit();
     });
     EXPECT_FALSE(shown);
     EXPECT_EQ(frame, LockPanelRules::signInButtonFrame(false));
@@ -763,7 +630,7 @@ struct BiometricRow {
     const char* alert; // none: unlocked
 };
 
-class BiometricTest : public LockFlowFixture, public ::testing::WithParamInterface<BiometricRow> { };
+class BiometricTest : public LockPanelFlowTest, public ::testing::WithParamInterface<BiometricRow> { };
 
 TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
 {
@@ -785,7 +652,7 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
             biometrics.answer(*row.success, row.error);
         QApplication::processEvents();
         if (panel().isVisible())
-            m_controller->lockFlow().lockPanelQuit();
+            flow().lockPanelQuit();
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(frame, LockPanelRules::signInButtonFrame(true));
@@ -796,7 +663,7 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
         ASSERT_FALSE(alerts.alerts().isEmpty());
         EXPECT_EQ(alerts.alerts().last().message, QString::fromUtf8(row.alert));
     } else {
-        EXPECT_EQ(m_controller->lockFlow().session().mPassword(), kFlowPassword);
+        EXPECT_EQ(flow().session().mPassword(), kFlowPassword);
     }
 }
 
@@ -810,14 +677,14 @@ INSTANTIATE_TEST_SUITE_P(Replies, BiometricTest,
 
 // --- The hint of an installation carried over ---
 
-TEST_F(LockFlowFixture, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissing)
+TEST_F(LockPanelFlowTest, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissing)
 {
     prepare();
     setStored(kIsAppUpgraded, QVariant(false));
     setStored(kHint, QVariant(QStringLiteral("my first cat")));
-    m_controller->lockFlow().lockPanelHint();
+    flow().lockPanelHint();
     setStored(kHint, std::nullopt);
-    m_controller->lockFlow().lockPanelHint();
+    flow().lockPanelHint();
     ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("The Hint"));
     EXPECT_EQ(alerts.alerts()[0].message, QStringLiteral("my first cat"));
@@ -828,13 +695,13 @@ TEST_F(LockFlowFixture, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissin
 
 // The service never answered (nothing listens where the installation points): that says nothing about the password,
 // so the person is told and no attempt is counted.
-TEST_F(LockFlowFixture, ACloudSignInWithoutAnAnswerIsSaidSoAndCountsNothing)
+TEST_F(LockPanelFlowTest, ACloudSignInWithoutAnAnswerIsSaidSoAndCountsNothing)
 {
-    RecordingController& controller = prepare(QString());
-    controller.cloudUserExists = true;
+    prepare(QString());
+    host->cloudUserExists = true;
     const int before = storedCount();
     give(QStringLiteral("Cloud-4826"));
-    EXPECT_EQ(alertMessages(), QStringList({TSNServerCommunicator::kFailureMessage}));
+    EXPECT_EQ(messages(), QStringList({TSNServerCommunicator::kFailureMessage}));
     EXPECT_EQ(storedCount(), before);
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Failed login attempt")));
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Login")));
@@ -842,14 +709,14 @@ TEST_F(LockFlowFixture, ACloudSignInWithoutAnAnswerIsSaidSoAndCountsNothing)
 
 // --- No password or pattern reaches a log file ---
 
-TEST_F(LockFlowFixture, NeitherLogFileHoldsAPasswordOrPatternGiven)
+TEST_F(LockPanelFlowTest, NeitherLogFileHoldsAPasswordOrPatternGiven)
 {
     prepare(QStringLiteral("Secret-9753"));
     give(QStringLiteral("Wrong-8642"));
     give(QStringLiteral("741852"));
     lockPanelAnswer = QStringLiteral("Secret-9753");
-    m_controller->performInitialPasswordCheck();
-    ASSERT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("Secret-9753"));
+    flow().performInitialPasswordCheck();
+    ASSERT_EQ(flow().session().mPassword(), QStringLiteral("Secret-9753"));
     ASSERT_TRUE(debugLog->writeFile());
     ASSERT_TRUE(eventLog->saveLog());
     for (const QString& path : {debugLog->getFilePath(), homePath("Documents/Tessarin/TessarinLogFile.plist")}) {

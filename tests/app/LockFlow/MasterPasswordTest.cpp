@@ -1,4 +1,4 @@
-#include "ControllerFixture.h"
+#include "LockFlow/LockFlowFixture.h"
 
 #include "app/PasswordPanelKeys.h"
 #include "facade/ExchangeHooks.h"
@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,18 @@ struct RecordingImporter : QRFImportHook {
     QStringList passwords;
 };
 
-class MasterPasswordTest : public ControllerFixture {
+class MasterPasswordTest : public LockFlowFixture {
 protected:
     // A local-only installation: with a service, a first run registers the account there (CloudAccountTest).
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        LockFlowFixture::SetUp();
         CloudSettings::setForTesting(CloudSettings());
     }
     void TearDown() override
     {
         ExchangeHooks::setQRFImportHook(nullptr);
-        ControllerFixture::TearDown();
+        LockFlowFixture::TearDown();
     }
 
     // A first start's data with the sync method chosen, and the first-run panel prepared.
@@ -57,9 +58,9 @@ protected:
         useInstalledData();
         chooseSyncMethod(method);
         setStored(kDatabaseUpdated, std::nullopt);
-        RecordingController& controller = makeController();
-        controller.lockFlow().prepareStartupPasswordPanel();
-        return controller.lockFlow().startupPasswordPanel();
+        makeFlow();
+        flow().prepareStartupPasswordPanel();
+        return flow().startupPasswordPanel();
     }
 
     // The fixture's records protected by kOldPassword (or none), and the set-or-change panel prepared.
@@ -67,9 +68,9 @@ protected:
     {
         useFixtureData(password);
         chooseSyncMethod(SyncMethod::kNone);
-        RecordingController& controller = makeController();
-        controller.lockFlow().preparePasswordPanel();
-        return controller.lockFlow().passwordPanel();
+        makeFlow();
+        flow().preparePasswordPanel();
+        return flow().passwordPanel();
     }
 
     static void fill(StartupPasswordPanel& panel, const QString& newPassword, const QString& confirm)
@@ -83,20 +84,7 @@ protected:
     {
         return facade().validatePasswordForUser(facade().getDefaultUser(), password, nullptr);
     }
-    QStringList alertMessages()
-    {
-        QStringList messages;
-        for (const auto& alert : alerts.alerts())
-            messages << alert.message;
-        return messages;
-    }
-    QStringList loggedEvents()
-    {
-        QStringList events;
-        for (const QVariant& entry : eventLog->logArrary())
-            events << entry.toMap().value(TKEventLoggerWindowController::kEvent).toString();
-        return events;
-    }
+    QStringList loggedEvents() { return host->eventNames(); }
 
     RecordingImporter importer;
 };
@@ -111,13 +99,13 @@ TEST_P(NoPasswordNowBox, AcceptsAnyInputAndSetsNoPassword)
     const QString typed = QString::fromUtf8(GetParam());
     fill(panel, typed, typed);
     panel.noPasswordBox()->setChecked(true);
-    EXPECT_TRUE(m_controller->lockFlow().isValidPassword(typed, true));
+    EXPECT_TRUE(flow().isValidPassword(typed, true));
     EXPECT_TRUE(panel.newPassword()->text().isEmpty());
     EXPECT_TRUE(panel.confirmPassword()->plainTwin()->text().isEmpty());
 
     fill(panel, typed, typed);
-    EXPECT_TRUE(m_controller->lockFlow().startupPasswordPanelOK());
-    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(flow().startupPasswordPanelOK());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_FALSE(hasPassword());
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
 }
@@ -130,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MasterPasswordTest, WithoutTheBoxTheEmptyPasswordIsRefused)
 {
     firstRun(SyncMethod::kNone);
-    EXPECT_FALSE(m_controller->lockFlow().isValidPassword(QString(), true));
-    EXPECT_FALSE(m_controller->lockFlow().isValidPassword(QString(), false));
-    EXPECT_TRUE(m_controller->lockFlow().isValidPassword(QStringLiteral("ab"), false));
+    EXPECT_FALSE(flow().isValidPassword(QString(), true));
+    EXPECT_FALSE(flow().isValidPassword(QString(), false));
+    EXPECT_TRUE(flow().isValidPassword(QStringLiteral("ab"), false));
 }
 
 // --- The first-run OK ---
@@ -141,8 +129,8 @@ TEST_F(MasterPasswordTest, FirstRunMismatchShowsItsMessageAndSetsNothing)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
     fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-5"));
-    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
-    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Your new password doesn't match the confirm password.")});
+    EXPECT_FALSE(flow().startupPasswordPanelOK());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Your new password doesn't match the confirm password.")});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_FALSE(hasPassword());
     EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
@@ -152,8 +140,8 @@ TEST_F(MasterPasswordTest, FirstRunRuleRefusalSelectsTheNewPassword)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
     fill(panel, QStringLiteral("zzzz"), QStringLiteral("zzzz"));
-    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
-    EXPECT_EQ(alertMessages(),
+    EXPECT_FALSE(flow().startupPasswordPanelOK());
+    EXPECT_EQ(messages(),
         QStringList{QStringLiteral("Password must be atleast 2 characters and have atleast 2 unique characters.")});
     EXPECT_FALSE(hasPassword());
 }
@@ -162,12 +150,12 @@ TEST_F(MasterPasswordTest, FirstRunWithoutASyncMethodAsksToCheckTheNetwork)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNotChosen);
     fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-4"));
-    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
-    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Please check your network settings and try again.")});
+    EXPECT_FALSE(flow().startupPasswordPanelOK());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please check your network settings and try again.")});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_FALSE(hasPassword());
     EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
-    EXPECT_TRUE(m_controller->lockFlow().session().mPassword().isEmpty());
+    EXPECT_TRUE(flow().session().mPassword().isEmpty());
 }
 
 struct FirstRunCase {
@@ -190,8 +178,8 @@ TEST_P(FirstRunAccepted, SetsThePasswordAndTheBuiltInSet)
     panel.sampleRecordsBox()->setChecked(row.sampleRecords);
     ASSERT_TRUE(facade().types().isEmpty());
 
-    EXPECT_TRUE(m_controller->lockFlow().startupPasswordPanelOK());
-    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(flow().startupPasswordPanelOK());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(false));
@@ -216,10 +204,10 @@ TEST_F(MasterPasswordTest, FirstRunQuitMarksTheFirstRunAgainAndQuits)
 {
     firstRun(SyncMethod::kNone);
     setStored(kApplicationFirstRun, QVariant(false));
-    m_controller->lockFlow().startupPasswordPanel().quitButton()->click();
+    flow().startupPasswordPanel().quitButton()->click();
     EXPECT_EQ(store().objectForKey(kApplicationFirstRun), QVariant(true));
-    EXPECT_TRUE(m_controller->mSaveBackUpIsDone());
-    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(host->saveBackUpDone);
+    EXPECT_EQ(quits(), 1);
 }
 
 TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
@@ -227,13 +215,12 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
     useInstalledData();
     chooseSyncMethod(SyncMethod::kWiFiOnly);
     setStored(kDatabaseUpdated, std::nullopt);
-    RecordingController& controller = makeController();
-    controller.runFirstRunPanel = true;
+    makeFlow();
     int attempts = 0;
     QString userLine;
     QString methodLine;
     soon([&] {
-        StartupPasswordPanel& panel = controller.lockFlow().startupPasswordPanel();
+        StartupPasswordPanel& panel = flow().startupPasswordPanel();
         userLine = panel.userLine()->text();
         methodLine = panel.syncMethodLine()->text();
         fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("other"));
@@ -243,18 +230,18 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
         ++attempts;
         panel.okButton()->click();
     });
-    controller.passwordCheckForFirstRun();
+    flow().passwordCheckForFirstRun();
     EXPECT_EQ(attempts, 2);
     // The first run's own user is named by no one: no "User: Stand alone" line.
     ASSERT_EQ(facade().getDefaultUser(), QStringLiteral("Stand alone"));
     EXPECT_EQ(userLine, QString());
     EXPECT_EQ(methodLine, QStringLiteral("Keep Tessarin local and sync through Wi-Fi network"));
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
-    EXPECT_FALSE(controller.lockFlow().startupPasswordPanel().isVisible());
+    EXPECT_FALSE(flow().startupPasswordPanel().isVisible());
 
     // Set-up is done: the next check shows nothing.
     setStored(kApplicationFirstRun, QVariant(false));
-    controller.passwordCheckForFirstRun();
+    flow().passwordCheckForFirstRun();
 }
 
 TEST_F(MasterPasswordTest, APatternDrawnAtFirstRunClosesBothWindows)
@@ -262,26 +249,25 @@ TEST_F(MasterPasswordTest, APatternDrawnAtFirstRunClosesBothWindows)
     useInstalledData();
     chooseSyncMethod(SyncMethod::kNone);
     setStored(kDatabaseUpdated, std::nullopt);
-    RecordingController& controller = makeController();
-    controller.runFirstRunPanel = true;
+    makeFlow();
     soon([&] {
         soon([&] {
-            TSNPatternSetPasswordWindowController& window = controller.lockFlow().patternSetPasswordWindow();
+            TSNPatternSetPasswordWindowController& window = flow().patternSetPasswordWindow();
             EXPECT_TRUE(window.mIsStartUp());
-            EXPECT_EQ(controller.lockFlow().visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
+            EXPECT_EQ(flow().visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
             for (int drawn = 0; drawn < 2; ++drawn) {
                 window.patternViewController()->touchEndedWithString(QStringLiteral("1235"));
                 window.findChild<QPushButton*>(QStringLiteral("mContinueButton"))->click();
             }
         });
-        controller.lockFlow().startupPasswordPanel().patternButton()->click();
+        flow().startupPasswordPanel().patternButton()->click();
     });
-    controller.passwordCheckForFirstRun(); // returns only once both sessions ended
-    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    flow().passwordCheckForFirstRun(); // returns only once both sessions ended
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("1235")));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
-    EXPECT_FALSE(controller.lockFlow().startupPasswordPanel().isVisible());
+    EXPECT_FALSE(flow().startupPasswordPanel().isVisible());
     EXPECT_EQ(ModalSession::depth(), 0);
 }
 
@@ -306,8 +292,8 @@ TEST_P(ChangeRefusal, KeepsThePasswordAndItsKind)
     panel.newPassword()->setText(QString::fromUtf8(row.newPassword));
     panel.confirmPassword()->setText(QString::fromUtf8(row.confirm));
     panel.hintField()->setText(QStringLiteral("hint"));
-    m_controller->lockFlow().passwordPanelOK();
-    EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(row.message)});
+    flow().passwordPanelOK();
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(row.message)});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_TRUE(passwordIs(kOldPassword));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
@@ -333,8 +319,8 @@ TEST_F(MasterPasswordTest, TheSamePasswordEmptiesThePanel)
     panel.confirmPassword()->setText(kOldPassword);
     panel.hintField()->setText(QStringLiteral("hint"));
     ASSERT_GT(panel.strength()->meter()->progress(), 0);
-    m_controller->lockFlow().passwordPanelOK();
-    EXPECT_EQ(alertMessages(),
+    flow().passwordPanelOK();
+    EXPECT_EQ(messages(),
         QStringList{QStringLiteral("The new password and old password are the same. If you "
                                    "wish to change it,please enter something different for "
                                    "the new password.")});
@@ -363,9 +349,9 @@ TEST_P(ChangeWithHint, StoresThePasswordAndAHintDictionaryOnlyForAHint)
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.hintField()->setText(hint);
-    m_controller->lockFlow().passwordPanelOK();
+    flow().passwordPanelOK();
 
-    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(false));
     // The facade keeps no hint of its own: what it is handed is the dictionary, with a hint only.
@@ -405,37 +391,36 @@ TEST_F(MasterPasswordTest, WithoutAPasswordTheOldFieldIsHiddenAndTheNewOneIsSet)
     EXPECT_EQ(panel.userLabel()->text(), QStringLiteral("User: ") + facade().getDefaultUser());
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
-    m_controller->lockFlow().passwordPanelOK();
-    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    flow().passwordPanelOK();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
 }
 
 TEST_F(MasterPasswordTest, CancelTellsTheFacadeNoPanelIsShowing)
 {
     changePanel();
-    m_controller->lockFlow().setVisibleWindow(4);
-    m_controller->lockFlow().passwordPanel().cancelButton()->click();
-    EXPECT_EQ(m_controller->lockFlow().visibleWindow(), ShellHooks::kVisibleWindowNone);
+    flow().setVisibleWindow(4);
+    flow().passwordPanel().cancelButton()->click();
+    EXPECT_EQ(flow().visibleWindow(), ShellHooks::kVisibleWindowNone);
 }
 
 TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
 {
     useFixtureData();
     chooseSyncMethod(SyncMethod::kNone);
-    RecordingController& controller = makeController();
-    forcedPassword.runPanel = true;
+    makeFlow();
     bool sampleRecordsDuringPanel = false;
     soon([&] {
         sampleRecordsDuringPanel = facade().mInstallSampleRecords();
-        PasswordPanel& panel = controller.lockFlow().passwordPanel();
+        PasswordPanel& panel = flow().passwordPanel();
         panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
         panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
         panel.okButton()->click();
     });
-    EXPECT_TRUE(controller.lockFlow().forcedToSetPasswordForUser(facade().getDefaultUser()));
+    EXPECT_TRUE(flow().forcedToSetPasswordForUser(facade().getDefaultUser()));
     EXPECT_TRUE(sampleRecordsDuringPanel);
     EXPECT_FALSE(facade().mInstallSampleRecords());
-    EXPECT_FALSE(controller.lockFlow().passwordPanel().isVisible());
+    EXPECT_FALSE(flow().passwordPanel().isVisible());
 }
 
 // --- Reveal controls: each shows its own twin ---
@@ -451,17 +436,16 @@ class RevealControl : public MasterPasswordTest, public ::testing::WithParamInte
 TEST_P(RevealControl, ShowsOnlyItsOwnTwin)
 {
     useFixtureData(kOldPassword);
-    RecordingController& controller = makeController();
+    makeFlow();
     QList<RevealablePasswordField*> pairs;
     QWidget* panel = nullptr;
     if (GetParam().firstRunPanel) {
-        panel = &controller.lockFlow().startupPasswordPanel();
-        pairs = {controller.lockFlow().startupPasswordPanel().newPassword(),
-            controller.lockFlow().startupPasswordPanel().confirmPassword()};
+        panel = &flow().startupPasswordPanel();
+        pairs = {flow().startupPasswordPanel().newPassword(), flow().startupPasswordPanel().confirmPassword()};
     } else {
-        panel = &controller.lockFlow().passwordPanel();
+        panel = &flow().passwordPanel();
         for (int tag : {8001, 8002, 8003})
-            pairs << controller.lockFlow().passwordPanel().pairForRevealTag(tag);
+            pairs << flow().passwordPanel().pairForRevealTag(tag);
     }
     panel->show();
     RevealablePasswordField* own =
@@ -485,13 +469,13 @@ INSTANTIATE_TEST_SUITE_P(Controls, RevealControl,
 TEST_F(MasterPasswordTest, AnUnknownPeekTagDoesNothing)
 {
     useFixtureData(kOldPassword);
-    RecordingController& controller = makeController();
-    controller.lockFlow().showChangePwdPeek(8004, true);
-    controller.lockFlow().showChangePwdPeek(8000, true);
+    makeFlow();
+    flow().showChangePwdPeek(8004, true);
+    flow().showChangePwdPeek(8000, true);
     for (int tag : {8001, 8002, 8003})
-        EXPECT_FALSE(controller.lockFlow().passwordPanel().pairForRevealTag(tag)->isRevealed());
-    controller.lockFlow().showChangePwdPeek(8002, true);
-    EXPECT_TRUE(controller.lockFlow().passwordPanel().pairForRevealTag(8002)->isRevealed());
+        EXPECT_FALSE(flow().passwordPanel().pairForRevealTag(tag)->isRevealed());
+    flow().showChangePwdPeek(8002, true);
+    EXPECT_TRUE(flow().passwordPanel().pairForRevealTag(8002)->isRevealed());
 }
 
 } // namespace

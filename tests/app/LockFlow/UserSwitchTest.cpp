@@ -1,5 +1,7 @@
-// Switching the signed-in user through the per-user command (userChanged).
-#include "ControllerFixture.h"
+// Switching the signed-in user (the flow's logoutUser, the controller's userChanged); the window's side of a switch is
+// the host's (LockFlowHostingTest).
+#include "LockFlow/LockFlowFixture.h"
+#include "LockFlow/SecondUser.h"
 
 #include "cloud/CloudPreferenceKeys.h"
 #include "facade/DistributedNotificationPoster.h"
@@ -23,9 +25,9 @@ public:
 };
 
 // Notes how the lock panel is asked for, and can stand in for it.
-class SwitchLockFlow : public RecordingLockFlow {
+class SwitchLockFlow : public LockFlow {
 public:
-    using RecordingLockFlow::RecordingLockFlow;
+    using LockFlow::LockFlow;
     // None: the real panel runs (answered by the fixture).
     std::optional<bool> panelAnswer;
     QString quitTitleWhileShown;
@@ -41,15 +43,15 @@ public:
             host().noteStep(QStringLiteral("showLockPanel"));
             return *panelAnswer;
         }
-        return RecordingLockFlow::showLockPanel(userName);
+        return LockFlow::showLockPanel(userName);
     }
 };
 
-class UserSwitchTest : public ControllerFixture {
+class UserSwitchTest : public LockFlowFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        LockFlowFixture::SetUp();
         useFixtureData(kFirstPassword);
         first = facade().getDefaultUser();
         facade().createCloudSyncUser();
@@ -58,47 +60,26 @@ protected:
     void TearDown() override
     {
         setDistributedNotificationPoster(nullptr);
-        ControllerFixture::TearDown();
+        LockFlowFixture::TearDown();
     }
 
     // A second user holding one record of its own, under its own password (none: no password); the first user is
     // current and unlocked again afterwards.
     void addSecondUser(const std::optional<QString>& password)
     {
-        ASSERT_EQ(facade().addUser(QStringLiteral("Sam")), FacadeResult::Success);
-        for (const QString& name : facade().getUsers()) {
-            if (name != first)
-                second = name;
-        }
-        ASSERT_FALSE(second.isEmpty());
-        ASSERT_EQ(facade().setCurrentUser(second), FacadeResult::Success);
-        QVariantMap record = data->storedRecord(GuiFixture::recordTitles().first());
-        record.remove(QStringLiteral("RecordUniqueID"));
-        record.insert(QStringLiteral("Field 1"), kSecondUsersRecord);
-        (void)facade().addNewItem(record);
-        ASSERT_EQ(facade().setSelectedCategory(GuiFixture::kPersonalUID), FacadeResult::Success);
-        if (password)
-            ASSERT_EQ(facade().storePassword(*password), FacadeResult::Success);
-        ASSERT_EQ(facade().setCurrentUser(first), FacadeResult::Success);
-        ASSERT_TRUE(facade().decryptWrapperWithPassword(kFirstPassword));
+        ::addSecondUser(*data, first, kFirstPassword, password, kSecondUsersRecord, second);
         poster.posted.clear();
     }
 
-    RecordingController& shownController()
+    // The flow with its lock panel made, unlocked for the first user.
+    SwitchLockFlow& switchFlow()
     {
-        lockFlowMaker = [this](LockFlowHost& host) {
-            return std::unique_ptr<LockFlow>(std::make_unique<SwitchLockFlow>(host, forcedPassword));
-        };
-        RecordingController& controller = makeShownController();
-        controller.lockFlow().setMPassword(kFirstPassword);
-        controller.setRecentSearches({QStringLiteral("bank")});
-        steps.clear();
-        return controller;
-    }
-
-    static SwitchLockFlow& flow(RecordingController& controller)
-    {
-        return static_cast<SwitchLockFlow&>(controller.lockFlow());
+        SwitchLockFlow& made = makeFlow<SwitchLockFlow>();
+        made.createLockPanelTabView();
+        made.initializePasswordPanel();
+        made.setMPassword(kFirstPassword);
+        steps().clear();
+        return made;
     }
 
     QStringList titles()
@@ -109,22 +90,24 @@ protected:
         return found;
     }
 
-    // What every switch ends with, for the user now current.
-    void expectFinishedFor(RecordingController& controller, const QString& user)
+    // What every switch ends with, for the user now current. The host's window steps: the leaving user's state kept and
+    // the clear copies removed before the panel, the user now current entered, the main window shown last.
+    void expectFinishedFor(SwitchLockFlow& flow, const QString& user)
     {
         EXPECT_EQ(facade().getDefaultUser(), user);
-        EXPECT_EQ(
-            controller.lockFlow().lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->text(),
+        EXPECT_EQ(flow.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->text(),
             QStringLiteral("Quit"));
-        EXPECT_EQ(flow(controller).quitTitleWhileShown, QStringLiteral("Cancel"));
-        EXPECT_EQ(controller.lockFlow().lockPanel().selectedUserTitle(), user);
+        EXPECT_EQ(flow.quitTitleWhileShown, QStringLiteral("Cancel"));
+        EXPECT_EQ(flow.lockPanel().selectedUserTitle(), user);
         EXPECT_TRUE(store().hasSyncUser(user));
-        for (const char* step : {"clearTmpFiles", "cancelAllOperations", "showExpiredReminders", "hideSyncButton",
+        for (const char* step : {"leaveUser", "cancelAllOperations", "enterUser", "hideSyncButton",
                  "upgradeSetiingForCloudServices", "authenticateUser"})
-            EXPECT_TRUE(steps.contains(QLatin1String(step))) << step;
-        EXPECT_LT(indexOfStep("clearTmpFiles"), indexOfStep("showLockPanel"));
+            EXPECT_TRUE(steps().contains(QLatin1String(step))) << step;
+        EXPECT_LT(indexOfStep("leaveUser"), indexOfStep("showLockPanel"));
+        EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("enterUser"));
         EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("authenticateUser"));
-        EXPECT_TRUE(controller.mainWindow()->isVisible());
+        ASSERT_FALSE(steps().isEmpty());
+        EXPECT_EQ(steps().last(), QStringLiteral("showMainWindow"));
     }
 
     RecordingPoster poster;
@@ -135,23 +118,24 @@ protected:
 TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPassword)
 {
     addSecondUser(kSecondPassword);
-    RecordingController& controller = shownController();
+    SwitchLockFlow& flow = switchFlow();
     lockPanelAnswer = kSecondPassword;
     // No Secret Service: no keychain copy can be read back, and the verified password still opens the records.
     secrets.reachable = false;
 
-    controller.userChanged(QVariant(second));
-    expectFinishedFor(controller, second);
-    EXPECT_EQ(flow(controller).shownFor, second);
-    EXPECT_EQ(flow(controller).popupWhileShown, second);
+    flow.logoutUser(QVariant(second));
+    expectFinishedFor(flow, second);
+    EXPECT_EQ(flow.shownFor, second);
+    EXPECT_EQ(flow.popupWhileShown, second);
     EXPECT_EQ(poster.posted, QStringList({kDefaultUserChangedNotification}));
     EXPECT_EQ(titles(), QStringList({kSecondUsersRecord}));
-    EXPECT_EQ(controller.lockFlow().session().mPassword(), kSecondPassword);
-    // The user's stored selection, its name in the lock panel's pop-up, its own (empty) recent searches.
-    EXPECT_EQ(controller.recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
-    EXPECT_EQ(controller.lockFlow().lockPanel().selectedUserTitle(), second);
-    EXPECT_TRUE(controller.recentSearches().isEmpty());
-    EXPECT_TRUE(controller.mainWindow()->windowTitle().endsWith(QStringLiteral("Sam")));
+    EXPECT_EQ(flow.session().mPassword(), kSecondPassword);
+    // The user's name in the lock panel's pop-up; the window shows the switched user's records, filters and title
+    // before the user is entered (its own recent searches).
+    EXPECT_EQ(flow.lockPanel().selectedUserTitle(), second);
+    EXPECT_EQ(countOfStep("showSwitchedUser"), 1);
+    EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("showSwitchedUser"));
+    EXPECT_LT(indexOfStep("showSwitchedUser"), indexOfStep("enterUser"));
     // A user with a master password has its account checked.
     EXPECT_GT(indexOfStep("saveUserCloudSyncStatusForEmailId"), indexOfStep("showLockPanel"));
 }
@@ -159,33 +143,31 @@ TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPasswo
 TEST_F(UserSwitchTest, ACancelledSwitchFinishesForTheRemainingUser)
 {
     addSecondUser(kSecondPassword);
-    RecordingController& controller = shownController();
+    SwitchLockFlow& flow = switchFlow();
     // The person presses the panel's Cancel.
     lockPanelAnswer.reset();
-    soon([&controller] {
-        controller.lockFlow().lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->click();
-    });
+    soon([&flow] { flow.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->click(); });
 
-    controller.userChanged(QVariant(second));
-    expectFinishedFor(controller, first);
-    EXPECT_FALSE(controller.isTerminating());
-    EXPECT_EQ(leaves, 0);
+    flow.logoutUser(QVariant(second));
+    expectFinishedFor(flow, first);
+    EXPECT_FALSE(host->terminating);
+    EXPECT_EQ(quits(), 0);
     EXPECT_TRUE(poster.posted.isEmpty());
     EXPECT_EQ(titles(), GuiFixture::recordTitles());
-    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFirstPassword);
-    // The leaving user's searches were kept and come back.
-    EXPECT_EQ(controller.recentSearches(), QVariantList({QStringLiteral("bank")}));
+    EXPECT_EQ(flow.session().mPassword(), kFirstPassword);
+    // The leaving user's window state was kept and is entered again; nothing of the other user was shown.
+    EXPECT_EQ(countOfStep("showSwitchedUser"), 0);
 }
 
 TEST_F(UserSwitchTest, AUserWithoutMasterPasswordIsNotYetKnownToTheService)
 {
     addSecondUser(std::nullopt);
-    RecordingController& controller = shownController();
-    flow(controller).panelAnswer = true;
-    controller.lockFlow().setMPassword(QString());
+    SwitchLockFlow& flow = switchFlow();
+    flow.panelAnswer = true;
+    flow.setMPassword(QString());
 
-    controller.userChanged(QVariant(second));
-    expectFinishedFor(controller, second);
+    flow.logoutUser(QVariant(second));
+    expectFinishedFor(flow, second);
     EXPECT_EQ(store().getSyncObjectForKey(CloudKeys::kUserSubscriptionStatus, second).toInt(), 100);
     EXPECT_EQ(countOfStep("saveUserCloudSyncStatusForEmailId"), 0);
     EXPECT_EQ(titles(), QStringList({kSecondUsersRecord}));
