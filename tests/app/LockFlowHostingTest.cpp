@@ -310,6 +310,7 @@ protected:
     // and the main window is shown again.
     void expectWindowFinished(RecordingController& controller)
     {
+        EXPECT_TRUE(steps.contains(QStringLiteral("clearTmpFiles")));
         EXPECT_LT(indexOfStep("clearTmpFiles"), indexOfStep("showLockPanel"));
         EXPECT_GT(indexOfStep("showExpiredReminders"), indexOfStep("showLockPanel"));
         EXPECT_TRUE(controller.mainWindow()->isVisible());

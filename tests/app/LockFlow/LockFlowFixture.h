@@ -53,6 +53,12 @@ protected:
     QStringList& steps() { return host->steps; }
     qsizetype indexOfStep(const QString& step) const { return host->indexOfStep(step); }
     qsizetype countOfStep(const QString& step) const { return host->countOfStep(step); }
+    // Both calls were recorded, the first one earlier.
+    bool recordedInOrder(const QString& first, const QString& second) const
+    {
+        const qsizetype earlier = indexOfStep(first);
+        return earlier >= 0 && earlier < indexOfStep(second);
+    }
     int quits() const { return int(host->countOfStep(QStringLiteral("terminate"))); }
 
     std::unique_ptr<FakeLockFlowHost> host;

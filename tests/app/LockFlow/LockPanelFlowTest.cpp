@@ -148,7 +148,7 @@ TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
     if (blocked) {
         EXPECT_FALSE(signIn()->isEnabled());
         // The quit does none of its work: no save, no backup.
-        EXPECT_LT(indexOfStep(QStringLiteral("skipQuitWork")), indexOfStep(QStringLiteral("terminate")));
+        EXPECT_TRUE(recordedInOrder(QStringLiteral("skipQuitWork"), QStringLiteral("terminate")));
         EXPECT_TRUE(host->saveBackUpDone);
     }
     EXPECT_EQ(QFile::exists(databaseFile), !(blocked && row.clearData == 1));
@@ -475,7 +475,7 @@ TEST_F(LockPanelFlowTest, LockingHasTheClearAttachmentCopiesRemovedBeforeThePane
     flow().displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_EQ(countOfStep(QStringLiteral("clearTmpFiles")), 1);
-    EXPECT_LT(indexOfStep(QStringLiteral("clearTmpFiles")), indexOfStep(QStringLiteral("showLockPanel")));
+    EXPECT_TRUE(recordedInOrder(QStringLiteral("clearTmpFiles"), QStringLiteral("showLockPanel")));
 }
 
 TEST_F(LockPanelFlowTest, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
@@ -485,7 +485,7 @@ TEST_F(LockPanelFlowTest, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisatio
     soon([&] { flow().lockPanelQuit(); });
     flow().displayLockPanel();
     EXPECT_EQ(quits(), 1);
-    EXPECT_LT(indexOfStep(QStringLiteral("dropExitSynchronisation")), indexOfStep(QStringLiteral("terminate")));
+    EXPECT_TRUE(recordedInOrder(QStringLiteral("dropExitSynchronisation"), QStringLiteral("terminate")));
 }
 
 TEST_F(LockPanelFlowTest, QuitOnTheStartUpPanelQuitsWithoutTheExitSave)

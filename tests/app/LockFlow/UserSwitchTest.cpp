@@ -103,9 +103,9 @@ protected:
         for (const char* step : {"leaveUser", "cancelAllOperations", "enterUser", "hideSyncButton",
                  "upgradeSetiingForCloudServices", "authenticateUser"})
             EXPECT_TRUE(steps().contains(QLatin1String(step))) << step;
-        EXPECT_LT(indexOfStep("leaveUser"), indexOfStep("showLockPanel"));
-        EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("enterUser"));
-        EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("authenticateUser"));
+        EXPECT_TRUE(recordedInOrder("leaveUser", "showLockPanel"));
+        EXPECT_TRUE(recordedInOrder("showLockPanel", "enterUser"));
+        EXPECT_TRUE(recordedInOrder("showLockPanel", "authenticateUser"));
         ASSERT_FALSE(steps().isEmpty());
         EXPECT_EQ(steps().last(), QStringLiteral("showMainWindow"));
     }
@@ -134,8 +134,8 @@ TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPasswo
     // before the user is entered (its own recent searches).
     EXPECT_EQ(flow.lockPanel().selectedUserTitle(), second);
     EXPECT_EQ(countOfStep("showSwitchedUser"), 1);
-    EXPECT_LT(indexOfStep("showLockPanel"), indexOfStep("showSwitchedUser"));
-    EXPECT_LT(indexOfStep("showSwitchedUser"), indexOfStep("enterUser"));
+    EXPECT_TRUE(recordedInOrder("showLockPanel", "showSwitchedUser"));
+    EXPECT_TRUE(recordedInOrder("showSwitchedUser", "enterUser"));
     // A user with a master password has its account checked.
     EXPECT_GT(indexOfStep("saveUserCloudSyncStatusForEmailId"), indexOfStep("showLockPanel"));
 }
