@@ -1,3 +1,4 @@
+#include "DeviceSync/DeviceSyncFixture.h"
 #include "LockFlow/LockFlowFixture.h"
 
 #include "app/LockPanelPreferenceKeys.h"
@@ -12,6 +13,7 @@
 #include "support/FakeBiometrics.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PatternDrawing.h"
+#include "sync/SyncUiHooks.h"
 #include "widgets/ModalSession.h"
 
 #include <QApplication>
@@ -334,11 +336,10 @@ struct PasswordSeen {
     QString cloudSync;
 };
 
-// The device sync is handed the session and asks it (DeviceSync::mPassword); the cloud is the account the host made.
-PasswordSeen passwordSeen(const SessionPassword& session)
+PasswordSeen passwordSeen()
 {
-    return {session.sessionPassword().value_or(QString()), TessarinDataBaseWrapper::passwordForSync(),
-        CloudSession::current().mPassword(), CloudSession::current().cloudSyncPassword()};
+    return {SyncUi::mPassword(), TessarinDataBaseWrapper::passwordForSync(), CloudSession::current().mPassword(),
+        CloudSession::current().cloudSyncPassword()};
 }
 
 // The lock takes the master password from the session, which is its only holder: while the panel is up neither the
@@ -347,9 +348,13 @@ PasswordSeen passwordSeen(const SessionPassword& session)
 TEST_F(LockPanelFlowTest, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedOnce)
 {
     prepare();
+    // The device sync handed the flow's session, as the controller hands it; a sync asks it through SyncUi. The
+    // cloud is the account the host made on the same session.
+    FakeDeviceSyncHost deviceHost;
+    DeviceSync deviceSync(deviceHost, flow().session(), DeviceSync::Services{eventLog.get(), nullptr});
     lockPanelAnswer = kFlowPassword;
     flow().performInitialPasswordCheck();
-    const PasswordSeen unlocked = passwordSeen(flow().session());
+    const PasswordSeen unlocked = passwordSeen();
     ASSERT_EQ(unlocked.deviceSync, kFlowPassword);
     ASSERT_EQ(unlocked.facadeSync, std::optional<QString>(kFlowPassword));
     ASSERT_EQ(unlocked.cloud, kFlowPassword);
@@ -361,7 +366,7 @@ TEST_F(LockPanelFlowTest, AfterALockNeitherServiceObtainsThePasswordAndItWasWipe
     int wipesWhileLocked = -1;
     QString userWhileLocked = QStringLiteral("not looked at");
     soon([&] {
-        locked = passwordSeen(flow().session());
+        locked = passwordSeen();
         wipesWhileLocked = flow().unlockedSession().wipes() - wipesBefore;
         userWhileLocked = flow().unlockedSession().user();
     });
