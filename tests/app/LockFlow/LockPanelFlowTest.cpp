@@ -830,8 +830,8 @@ TEST_F(LockFlowFixture, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissin
 // so the person is told and no attempt is counted.
 TEST_F(LockFlowFixture, ACloudSignInWithoutAnAnswerIsSaidSoAndCountsNothing)
 {
-    RecordingController& controller = prepare(QString());
-    controller.cloudUserExists = true;
+    prepare(QString());
+    cloudAnswers.userExists = true;
     const int before = storedCount();
     give(QStringLiteral("Cloud-4826"));
     EXPECT_EQ(alertMessages(), QStringList({TSNServerCommunicator::kFailureMessage}));
