@@ -442,7 +442,6 @@ public:
     // The records-received panel (the menus' File 118, and the later commands of start-up): the cloud account's.
     void recordsRecievedFileMenuOption() { m_cloudAccount->recordsRecievedFileMenuOption(); }
 
-public:
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
 
