@@ -63,11 +63,11 @@ public:
     int userCloudSyncStatusForEmailID(const QString& user);
     int userCloudSyncSubscriptionStatus();
     int userCloudSyncSubscriptionStatusForEmailID(const QString& user);
-    // Signed in: the account status code is 1 or 10.
-    bool doesUserExistOnCloudServer();
+    // Signed in: the account status code is 1 or 10. (Virtual, as the next: tests choose the start-up's answers.)
+    virtual bool doesUserExistOnCloudServer();
     bool doesUserExistOnCloudServerForEmailID(const QString& user);
     // Signed in, and the service said the password was changed elsewhere ("resetPassword" 1).
-    bool doesPasswordChangedOnTheCloudServer();
+    virtual bool doesPasswordChangedOnTheCloudServer();
     void resetInitialChangePwdFlag();
     // The sync method is cloud.
     bool shouldDisplayHideButton();

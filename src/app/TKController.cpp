@@ -280,7 +280,7 @@ void TKController::applicationDidFinishLaunching()
         // Clear attachment copies a crash or power loss left behind, now that the user's folder is known.
         [this] { clearTmpFiles(); },
         [this] { runMasterPasswordStep(); },
-        [this] { hideSyncButton(!m_cloudAccount->shouldDisplayHideButton()); },
+        [this] { m_cloudAccount->hideSyncButton(!m_cloudAccount->shouldDisplayHideButton()); },
         [this] { m_cloudAccount->resetInitialChangePwdFlag(); },
         [this] { m_deviceSync->runDatabaseSync(true); },
         [this, &defaults] {
@@ -358,13 +358,13 @@ void TKController::applicationDidFinishLaunching()
 void TKController::prepareAfterUpgrade(bool& userExists, bool& passwordChanged)
 {
     store().setValue(0, kCloudPasswordChanged);
-    saveUserCloudSyncStatusForEmailId(selectedUserTitleInLoackPanel());
+    m_cloudAccount->saveUserCloudSyncStatusForEmailId(m_cloudAccount->selectedUserTitleInLoackPanel());
     if (store().getSyncObjectForKey(kSyncMethod).toInt() == SyncMethod::kNotChosen)
         runStartupWizardSyncMethodPage();
     if (m_terminating)
         return;
-    userExists = doesUserExistOnCloudServer();
-    passwordChanged = doesPasswordChangedOnTheCloudServer();
+    userExists = m_cloudAccount->doesUserExistOnCloudServer();
+    passwordChanged = m_cloudAccount->doesPasswordChangedOnTheCloudServer();
 }
 
 void TKController::markUpgradeFromSyncMethodlessDatabase()
@@ -389,10 +389,10 @@ void TKController::prepareEveryStart(bool olderEdition, bool& userExists, bool& 
     facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
     markUpgradeFromSyncMethodlessDatabase();
     m_upgradeNeeded = storedFlag(defaults, kUpgradeNeeded);
-    cancelAllOperations();
+    m_cloudAccount->cancelAllOperations();
     const bool optedOut = defaults.objectForKey(kIsOptOut).toInt() == 1;
     if (!optedOut)
-        saveUserCloudSyncStatusForEmailId(selectedUserTitleInLoackPanel());
+        m_cloudAccount->saveUserCloudSyncStatusForEmailId(m_cloudAccount->selectedUserTitleInLoackPanel());
     int method = defaults.getSyncObjectForKey(kSyncMethod).toInt();
     if (optedOut) {
         method = defaults.objectForKey(kReceivedStatus).toInt();
@@ -414,8 +414,8 @@ void TKController::prepareEveryStart(bool olderEdition, bool& userExists, bool& 
     }
     // What quit, lock and the clipboard watch read is what the settings windows show for a key never stored.
     ApplicationSettings::storeMissingValues(defaults);
-    userExists = doesUserExistOnCloudServer();
-    passwordChanged = !m_upgradeNeeded && doesPasswordChangedOnTheCloudServer();
+    userExists = m_cloudAccount->doesUserExistOnCloudServer();
+    passwordChanged = !m_upgradeNeeded && m_cloudAccount->doesPasswordChangedOnTheCloudServer();
 }
 
 MasterPasswordStep::State TKController::masterPasswordState()
@@ -530,13 +530,13 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
     TKUserDefaults& defaults = store();
     m_deviceSync->listenForDevicesAsChosen();
     if (m_upgradeNeeded) {
-        syncAllrecordsWithCloud();
+        m_cloudAccount->syncAllrecordsWithCloud();
         defaults.setValue(true, kUpgradeNeeded);
-        saveAppDetail();
+        m_cloudAccount->saveAppDetail();
     }
     if (!storedFlag(defaults, kIsAppUpgraded)) {
         if (defaults.getSyncObjectForKey(kSyncMethod).toInt() == SyncMethod::kCloud)
-            syncAllrecordsWithCloud();
+            m_cloudAccount->syncAllrecordsWithCloud();
         defaults.setValue(true, kIsAppUpgraded);
         if (facade().types().isEmpty()) {
             TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
@@ -548,10 +548,10 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
                 QStringLiteral("OK"));
         }
     }
-    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
+    m_cloudAccount->hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
     performSyncingWithCloudServer();
-    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
-    upgradeSetiingForCloudServices(0);
+    m_cloudAccount->hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
+    m_cloudAccount->upgradeSetiingForCloudServices(0);
 }
 
 void TKController::applicationWillResignActive()

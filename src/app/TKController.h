@@ -78,7 +78,6 @@ class TreeOutlineModel;
 class TSNLeftPaneViewController;
 class RecordDetailsPane;
 class TSNRecordDetailsViewController;
-class RecordListDelegate;
 class RecordListModel;
 class ShareRecordsPasswordWindow;
 class TSNRecordListCellView;
@@ -152,33 +151,36 @@ public:
     bool shouldLockInfoDisplay() const { return m_shouldLockInfoDisplay; }
     void setShouldLockInfoDisplay(bool flag) { m_shouldLockInfoDisplay = flag; }
     bool isSortInAsscendingOrder() const { return m_browser->sortAscending(); }
-    void setIsSortInAsscendingOrder(bool flag) { m_browser->setSortAscending(flag); }
     QString mimportFileName() const { return m_importFileName; }
     void setMimportFileName(const QString& path) { m_importFileName = path; }
     QVariantList mAENewItemDetails() const { return m_aeNewItemDetails; }
-    void setMAENewItemDetails(const QVariantList& details) { m_aeNewItemDetails = details; }
     bool isTerminating() const { return m_terminating; }
     MainWindow* mainWindow() const { return m_mainWindow; }
-    // Windows the controller is delegate of; mLockPanel is the lock panel (closing it quits).
-    void setLockPanel(QWidget* panel);
+    // Windows the controller is delegate of.
     void becomeWindowDelegate(QWidget* window);
+
+private:
+    // mLockPanel, the lock panel the controller is delegate of (closing it quits).
+    void setLockPanel(QWidget* panel);
     // The smart-type split view whose lower pane keeps its least height (attached by the main window).
     void setSmartTypeSplitView(QSplitter* splitter) { m_smartTypeSplitView = splitter; }
 
+public:
     // --- Start-up ---
     void awakeFromNib();
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    void doOtherUnfinshedTasksAftreLaunch();
+    void applicationWillResignActive();
+
+private:
     // The stored state that chooses the master-password step, and the step itself (step 11).
     MasterPasswordStep::State masterPasswordState();
     void runMasterPasswordStep();
-    void doOtherUnfinshedTasksAftreLaunch();
-    void applicationWillResignActive();
     void applicationDidResignActive();
 
+public:
     // --- First-run set-up window (TKController/StartupWizard.cpp) ---
-    void runStartupWizardSyncMethodPage();
-    void runStartupWizardFinalPage();
     // The sync-method page's decision: false (the page stays) without a choice, or for cloud synchronisation
     // without a cloud service or without a connection; otherwise stores the choice (cloud synchronisation: with the
     // account, below) and answers true.
@@ -187,11 +189,16 @@ public:
     // match the person's choice (sign in to one, or create one); then the user takes the address as its name, the
     // cloud method is stored and the answer is true. Otherwise the person is told why and the page stays.
     bool acceptCloudAccount(const QString& email, bool newAccount);
-    // The final page's button.
-    void finishStartupWizard();
     // The window (made on first use); screenshots and tests.
     StartupWizardWindow& startupWizardWindow();
 
+private:
+    void runStartupWizardSyncMethodPage();
+    void runStartupWizardFinalPage();
+    // The final page's button.
+    void finishStartupWizard();
+
+public:
     // --- Quitting and system events (TKController/Termination.cpp) ---
     // Quits: the quit's work once, then every event loop is left. Further calls do nothing, unless the person
     // cancelled the quit after its save failed.
@@ -209,21 +216,25 @@ public:
     // Stores the search field's text as the current user's search text. The field keeps it meanwhile: it is written
     // at the save points (quit, lock, switching users), never at each keystroke.
     void keepSearchText();
-    bool m_searchTextUnsaved = false; // typed since it was last kept
     void applicationWillTerminate();
-    // Saves the database at quit; after a failure asks Retry / Quit Without Saving / Cancel (on power-off the
-    // failure goes to the logs and the quit goes on). False when the person cancelled the quit.
-    bool saveDatabaseAtQuit();
+    // What the person is asked when the save at quit failed.
     static inline const QString kQuitSaveFailedMessage =
         QStringLiteral("Your records could not be saved. Retry the save, quit without saving (the changes since the "
                        "last save are lost), or cancel and keep working?");
-    bool applicationShouldTerminateAfterLastWindowClosed();
     void windowWillClose(QWidget* window);
+
+private:
+    // Saves the database at quit; after a failure asks Retry / Quit Without Saving / Cancel (on power-off the
+    // failure goes to the logs and the quit goes on). False when the person cancelled the quit.
+    bool saveDatabaseAtQuit();
+    bool applicationShouldTerminateAfterLastWindowClosed();
     void systmWillPowerOff(const QString& notificationName);
     void systmeWillGoSleep();
     void systmeDidWakeUp();
     void windowDidResize(bool withNotification);
+    bool m_searchTextUnsaved = false; // typed since it was last kept
 
+public:
     // --- Start-up steps called by their published names ---
     // Tests follow the calls: every such member reports its name here.
     void setStepObserver(std::function<void(const QString&)> observer) { m_stepObserver = std::move(observer); }
@@ -247,37 +258,42 @@ public:
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
     virtual void validateUIControls();
-    virtual void registerRecordDragTypes();
     virtual void setupToolbarForWindow();
-    virtual void initAboutBoxsetting();
     virtual void initTypesUIControl();
     virtual void initCategoryUIControl();
     virtual void setIconToMenuItems();
     virtual void createItemContextualMenu();
     virtual void initTableColumnSorting();
     virtual void applySavedFilters();
-    virtual void restoreSplitViewLayouts();
     virtual void saveSplitViewLayouts();
-    // "Tessarin selected display Mode", "Mask / Unmask Key" and "ShowInfoMode" from their controls.
-    virtual void saveViewSelectorState();
-    virtual void selectViewMode(int mode);
     virtual void reloadLeftPaneAndSelectFirstRow();
-    virtual void correctTabNextKeyViews();
-    virtual void refreshButtonTittles();
     virtual void focusSearchField();
     virtual void reloadRecordTable();
     void updateTables() override;
     virtual void saveTableColumnWidthToPreference();
-    virtual void awakeFromNib_TableView();
-    virtual void setSearchFieldText(const QString& text);
     virtual void setRecentSearches(const QVariantList& searches);
     virtual QVariantList recentSearches();
-    virtual void refreshDetailView();
     virtual void fontChanged();
     virtual void optionsDidChange();
     virtual void popupType(const QVariant& popUp);
     virtual void addExtractAttachmentMenu(const QVariant& object);
     virtual void catgoiesUpdated();
+
+private:
+    // The steps only the controller's own start-up, quit and view changes call.
+    virtual void registerRecordDragTypes();
+    virtual void initAboutBoxsetting();
+    virtual void restoreSplitViewLayouts();
+    // "Tessarin selected display Mode", "Mask / Unmask Key" and "ShowInfoMode" from their controls.
+    virtual void saveViewSelectorState();
+    virtual void selectViewMode(int mode);
+    virtual void correctTabNextKeyViews();
+    virtual void refreshButtonTittles();
+    virtual void awakeFromNib_TableView();
+    virtual void setSearchFieldText(const QString& text);
+    virtual void refreshDetailView();
+
+public:
     // --- Main window and the record list (TKController/UIAdditions.cpp, TKController/TableViewDatasource.cpp) ---
     // The record list's state and answers: filters, sort, rows, selection and ticked records.
     RecordBrowser& recordBrowser() const { return *m_browser; }
@@ -285,12 +301,9 @@ public:
     // The record details pane (the editors install it; none: the pane stays empty).
     void setRecordDetailsPane(RecordDetailsPane* pane) { m_recordDetailsPane = pane; }
     RecordListModel* recordListModel() const { return m_recordListModel; }
-    ListViewTableModel* listViewModel() const { return m_listViewModel; }
     RecordDetailsPane* recordDetailsPane() const { return m_recordDetailsPane; }
-    RecordListDelegate* recordListDelegate() const { return m_recordListDelegate; }
     // Main-window set-up and refresh (UIAdditions).
     QDialog* mAboutBoxWindow() const { return m_aboutBoxWindow; }
-    void initWindowTitle();
     void initSubviews();
     SortDescriptor initTableColumnSortingkey(const QString& key) const { return SortDescriptor{key, true}; }
     // Sets the list table's sort descriptors, primary first, and shows the primary one in the header.
@@ -298,12 +311,17 @@ public:
     void updateTableColumnWidth();
     bool shouldMask() const override { return m_shouldMask; }
     void setShouldMask(bool flag);
+    void userChanged(const QVariant& sender);
+    void updateTableColumnWIthID(const QString& identifier, const QString& key);
+
+private:
+    void initWindowTitle();
     void selectedPopCategoryWithTitle(const QString& title);
     void selectedPopTypeWithTitle(const QString& title);
     void updateUsers();
-    void userChanged(const QVariant& sender);
     void updateTableColumnsWithSelectedItem(const QString& identifier);
-    void updateTableColumnWIthID(const QString& identifier, const QString& key);
+
+public:
     // --- Record list filters and sort (RecordBrowser/RecordFilters.cpp) ---
     static inline const QString kLocalOnlyUID = RecordBrowser::kLocalOnlyUID;
     static inline const QString kFavoriteUID = RecordBrowser::kFavoriteUID;
@@ -327,20 +345,21 @@ public:
     void recordListCellView(TSNRecordListCellView* row, bool didSelect) override;
     // The star of a row: stores the record's new favourite mark (TKController/RecordChanges.cpp).
     void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row) override;
-    bool animateSelectionMode() const { return m_animateSelectionMode; }
     void showDashboardItems(const TKIndexSet& items, int feedbackType);
     void closeDashboardItems();
     void closeDashboardView() { closeDashboardItems(); }
-    int currentFeedbackType() const { return m_currentFeedbackType; }
     void universalMaskAction();
     void updateUniversalMask();
-    void handleWindowAccessoryView();
     // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
     // redraws its row and, with `reloadRecordsList`, validates the window's controls. Answers the database's code;
     // the caller tells the person of a failure.
     FacadeResult saveRecordDictionary(
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer) override;
 
+private:
+    void handleWindowAccessoryView();
+
+public:
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
     //     TKController/RecordChanges.cpp) ---
     // The system preferences keeping the category and type UIDs of the last record created.
@@ -383,13 +402,14 @@ public:
     void moveRecordsToTypeWithUID(const QString& typeUID);
     void deleteSlectedRecords();
     void shareRecords();
-    // The mail-export window: run modally by the action bar's Email button; its OK and Cancel.
-    void emailRecords();
+    // The mail-export window's OK and Cancel.
     void shareRecordsOkButtonAction();
     void shareRecordsCancelButtonAction();
     ShareRecordsPasswordWindow& shareRecordsPasswordWindow();
 
 private:
+    // The mail-export window, run modally by the action bar's Email button.
+    void emailRecords();
     // The keys a record loses before it is stored back (ids and flags the facade sets itself).
     static void removeVolatileKeys(QVariantMap& record);
     // Marks the record changed now: "timestamp" in seconds since 1970 and "Field 10" as date text.
@@ -419,14 +439,16 @@ private:
     ShareRecordsPasswordWindow* m_shareRecordsPasswordWindow = nullptr;
 
 public:
-    // The share sheet and the records-received panel (the menus' File 117 and 118): the cloud account's.
-    void shareRecordsFileMenuOption() { m_cloudAccount->shareRecordsFileMenuOption(); }
+    // The records-received panel (the menus' File 118, and the later commands of start-up): the cloud account's.
     void recordsRecievedFileMenuOption() { m_cloudAccount->recordsRecievedFileMenuOption(); }
 
-public:
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
+
+private:
     virtual void clearClipBoard();
+
+public:
     // --- Menus and menu validation (TKController/UIAdditions.cpp), record commands (TKController/RecordCommands.cpp),
     //     clipboard watch and clearing (TKController/Clipboard.cpp) ---
     // The validator of the main menu and the contextual menu (made with the contextual menu).
@@ -437,13 +459,10 @@ public:
     void performMenuAction(QAction& item);
     QMenu* mItemContextualMenu() const { return m_itemContextualMenu; }
     void initContextualTypeSubMenu();
-    void initContextualCategorySubMenu();
     // The contextual menu prepared for the selected record: its type and category ticked.
     QMenu* extendMenuForEvent();
     void contextTypeMenuChanged(const QAction& item);
     void contextCategoryMenuChanged(const QAction& item);
-    void updateEditMenu();
-    void updateEditMenuItem(const QString& key, int tag);
     void saveRecord();
     // The left pane's selected row (0, the records row, when none is selected).
     virtual int leftPaneSelectedRow() const;
@@ -464,8 +483,6 @@ public:
     void deDupe(bool fromMenu);
     TKIndexSet deDupeIndexes();
     static bool itemsAreEqual(const QVariantMap& first, const QVariantMap& second);
-    static bool compareCustomRecords(const QVariantMap& first, const QVariantMap& second);
-    QStringList mDedupeItemsNames() const { return m_dedupeItemsNames; }
     DedupeSheet& dedupeSheet();
     void duplicateItem();
     void deleteSelected();
@@ -479,56 +496,31 @@ public:
     // A dashboard tile's list worked out afresh (0 repeated, 1 weak, 2 old passwords), through the dashboard's
     // password-health panel when the dashboard was made, so the panel shows it too; none for any other kind.
     virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType);
-    // Clipboard clearing: replaces the pending clearing as the settings ask (`atExit` is unused).
-    void installClearClipBoardTimer(bool atExit);
+    // Whether a clearing of the clipboard is pending.
     bool hasPendingClipboardClearing() const;
 
     // Device and file synchronisation (DeviceSync.h): the listeners, the servers' delegate, the sync panels and the
     // file sync sheet.
     DeviceSync& deviceSync() const { return *m_deviceSync; }
-    // Cloud synchronisation: the request manager's account members and the synchronisation pass are the cloud
-    // account's; the rest answer as for a local-only installation.
-    void saveUserCloudSyncStatusForEmailId(const QString& user)
-    {
-        m_cloudAccount->saveUserCloudSyncStatusForEmailId(user);
-    }
-    // The indicators hidden (YES), or back towards idle (NO): the cloud account's.
-    void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
-    void cancelAllOperations() { m_cloudAccount->cancelAllOperations(); }
-    void saveAppDetail() { m_cloudAccount->saveAppDetail(); }
+    // One cloud synchronisation pass (the backup screen's restore): the cloud account's.
     void performSyncingWithCloudServer() { m_cloudAccount->performSyncingWithCloudServer(); }
-    void startSyncingWithCloudServer() { m_cloudAccount->startSyncingWithCloudServer(); }
-    void authenticateUser() { m_cloudAccount->authenticateUser(); }
     // Whether a cloud service is configured for this installation; without one cloud synchronisation cannot be
     // chosen (tests answer for the controller's own checks).
     virtual bool cloudServiceConfigured() const { return CloudAccount::cloudServiceConfigured(); }
 
-    // --- The cloud account (CloudAccount.h): its state, the user and password in use, the indicators ---
-    CloudAccount& cloudAccount() const { return *m_cloudAccount; }
-    int userCloudSyncStatus() { return m_cloudAccount->userCloudSyncStatus(); }
-    // Overridden by tests that choose the account's answers for the start-up.
-    virtual bool doesUserExistOnCloudServer() { return m_cloudAccount->doesUserExistOnCloudServer(); }
-    virtual bool doesPasswordChangedOnTheCloudServer() { return m_cloudAccount->doesPasswordChangedOnTheCloudServer(); }
-    QString selectedUserTitleInLoackPanel() { return m_cloudAccount->selectedUserTitleInLoackPanel(); }
-    QString cloudSyncPassword() { return m_cloudAccount->cloudSyncPassword(); }
+private:
+    void initContextualCategorySubMenu();
+    void updateEditMenu();
+    void updateEditMenuItem(const QString& key, int tag);
+    static bool compareCustomRecords(const QVariantMap& first, const QVariantMap& second);
+    // Clipboard clearing: replaces the pending clearing as the settings ask (`atExit` is unused).
+    void installClearClipBoardTimer(bool atExit);
 
-    // --- The account's calls of the user switch and unlocking (LockFlow/UserSwitch.cpp) ---
-    // The full resync: the cloud account's (a test counts them).
-    virtual void syncAllrecordsWithCloud() { m_cloudAccount->syncAllrecordsWithCloud(); }
-    // The request manager's account mails: their "status", the largest integer without a connection.
-    int forgotPasswordMailHint() { return m_cloudAccount->forgotPasswordMailHint(); }
-    int lockAccount() { return m_cloudAccount->lockAccount(); }
-    // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
-    // the upgrade of an older installation's account and the refreshes after the panel.
-    int savedCloudAccountStatus() { return m_cloudAccount->savedCloudAccountStatus(); }
-    // (The sign-in check, the sign-up and the account status request are the cloud account's; updateSyncMethodOnServer
-    // is with the password panels' cloud calls below.)
-    void upgradeExistingUser() { m_cloudAccount->upgradeExistingUser(); }
-    // The options window's account pane lays itself out for the stored sync method (the cloud account's).
-    void upgradeSetiingForCloudServices(int activeAccount)
-    {
-        m_cloudAccount->upgradeSetiingForCloudServices(activeAccount);
-    }
+public:
+    // --- The cloud account (CloudAccount.h): its state, the user and password in use, the indicators, the pass ---
+    CloudAccount& cloudAccount() const { return *m_cloudAccount; }
+    // The stored sync method (the dashboard's question): the cloud account's.
+    int userCloudSyncStatus() { return m_cloudAccount->userCloudSyncStatus(); }
 
     // --- The window after the cloud client's reports (TKController/CloudRefreshes.cpp); the reports themselves
     //     are the cloud account's ---
@@ -585,7 +577,6 @@ private:
     DeviceSyncSide m_deviceSyncSide{*this};
     std::unique_ptr<DeviceSync> m_deviceSync;
 
-public:
 protected:
     void noteStep(const QString& name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -664,11 +655,9 @@ private:
     QMap<std::uint32_t, QVariantMap>& m_selectedRecords = m_browser->tickedRecords();
     bool m_shouldMask = false;
     int m_currentFeedbackType = 0;
-    bool m_animateSelectionMode = false;
     qreal m_requiredCellHeight = 0;
     RecordDetailsPane* m_recordDetailsPane = nullptr;
     RecordListModel* m_recordListModel = nullptr;
-    RecordListDelegate* m_recordListDelegate = nullptr;
     ListViewTableModel* m_listViewModel = nullptr;
     QDialog* m_aboutBoxWindow = nullptr;
     // Menus, record commands and the clipboard.
@@ -747,10 +736,10 @@ public:
     void printRecord();
     // File › Page Setup…: the paper, orientation and margins both print commands use from then on.
     void runPageLayout();
-    void printOperationDidRun(bool printed);
     bool printDialogOn() const { return m_printDialogOn; }
 
 private:
+    void printOperationDidRun(bool printed);
     // Ticked records in list order while records are being ticked, else the selected record.
     QVariantList recordsForPrinting();
     bool m_printDialogOn = false;
@@ -773,10 +762,12 @@ public:
     void showSettingsViewController();
     void showCategoriesViewController();
     void showTypesViewController();
-    void showDashboardNotAvailableAlert();
-    void showBackupNotAvailableAlert();
     // The settings screen's sync pane: its list's row 1 now, the pane 0.1 s later.
     void selectSyncSettings() override;
+
+private:
+    void showDashboardNotAvailableAlert();
+    void showBackupNotAvailableAlert();
     // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
     void installSettingsScreen();
 
@@ -800,13 +791,13 @@ public:
     // chosen in the list view's type pop-up; both links are made in the constructor and undone when it ends.
     void installOptionsWindow();
     void removeOptionsWindow();
+
+public:
     // The name of the type chosen in the toolbar's type pop-up; empty while it shows all types (or before the window
     // is made).
     QString selectedListTypeName() const;
     // --- end of the options window ---
 
-    // The left pane's table changed its selection (the dashboard list closes, the row's screen is shown).
-    void leftPaneSelectionDidChange();
     // _selectedRow: the last row whose screen was shown.
     int selectedRow() const { return m_selectedRow; }
     // Starts or stops the sync button's spin; any thread. The toolbar hands its sync button to syncButtonSpin().
@@ -820,7 +811,6 @@ public:
     // A record dropped onto a type takes the type and its icon and loses its own field labels; false (nothing
     // changed) for an item index that names no stored record or a drop on no type.
     bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type) override;
-    void outlineViewSelectionDidChange();
     // The contextual menu of a right click in the tree: none for a type row or an empty place; for a record the
     // record's menu with its type and category ticked, the record selected.
     QMenu* extendMenuforEvent(const QPoint& position, QAbstractItemView& outline);
@@ -828,11 +818,13 @@ public:
     void reloadTreeView();
 
     // The received-records outline and the sender summaries it shows (the cloud client fills them).
-    QVariantList mReceivedRecordSummaryArray() const { return m_receivedRecordSummaries; }
     void setMReceivedRecordSummaryArray(const QVariantList& summaries);
     ReceivedRecordsOutline& mRecordsReceivedOutlineView();
 
 private:
+    // The left pane's table changed its selection (the dashboard list closes, the row's screen is shown).
+    void leftPaneSelectionDidChange();
+    void outlineViewSelectionDidChange();
     void connectLeftPaneAndTree();
     void connectTreeView();
     // Puts the left pane's selection on the row without showing its screen again.
@@ -858,15 +850,6 @@ public:
     static QColor listColorForUserColor(const QColor& userColor);
     // A row of text in the font: one line high, rounded up, at least 20.
     static int rowHeightForFont(const QFont& font);
-    void updateFontForTable(QAbstractItemView& table);
-    // Shows the list view's columns the mask of the type chosen in the type pop-up asks for, then reorders them.
-    void listViewColumnsVisiblityChanged();
-    // Shows (bit set) or hides the list view's column with the identifier; the index is not used.
-    void updateTableColumn(std::uint16_t bit, const QString& identifier, int index);
-    // The list view's visible columns in ascending identifier order.
-    void rearrangeTableColumns();
-    // The name of the type chosen in the list view's type pop-up ("All Types" for its first item).
-    QString listViewTypeName() const;
     // The list view's title of the column: the label of the field in the type chosen for the columns, or in the
     // one type the record filter shows; else the general one.
     QString listViewColumnTitle(int column) const override;
@@ -884,32 +867,42 @@ public:
     void editTypes() { displayEditTypesPanel(); }
     void addTypes();
     void eventLogger();
-    static constexpr int kAccountSettingsIndex = 2;
-    static constexpr int kAccountSettingsDelayMs = 500;
 
     // The toolbar: its items in default order, found by identifier; the Types item may be out of the toolbar.
     QWidgetAction* toolbarItem(const QString& identifier) const;
     bool isToolbarItemInToolbar(const QString& identifier) const;
-    // YES hides the Types item's view and label (once the presence preference is stored), NO shows them and enables
-    // the type pop-up.
-    void removeTypesToolbarItem(bool remove);
-    void resetTypesLabel(bool set);
     // Takes the Types item out of the toolbar or puts it back (as the context menu does), storing the choice.
     void setTypesToolbarItemPresent(bool present);
-    void toolbarWillAddItem(const QString& identifier);
-    void toolbarDidRemoveItem(const QString& identifier);
-    bool validateToolbarItem(const QAction& item) const;
-    void validateToolbarItems();
     void selectTabView(int tag);
     // The toolbar's context menu: the Types item and the display modes.
     QMenu& toolbarContextMenu();
 
 private:
+    void updateFontForTable(QAbstractItemView& table);
+    // Shows the list view's columns the mask of the type chosen in the type pop-up asks for, then reorders them.
+    void listViewColumnsVisiblityChanged();
+    // Shows (bit set) or hides the list view's column with the identifier; the index is not used.
+    void updateTableColumn(std::uint16_t bit, const QString& identifier, int index);
+    // The list view's visible columns in ascending identifier order.
+    void rearrangeTableColumns();
+    // The name of the type chosen in the list view's type pop-up ("All Types" for its first item).
+    QString listViewTypeName() const;
+    // YES hides the Types item's view and label (once the presence preference is stored), NO shows them and enables
+    // the type pop-up.
+    void removeTypesToolbarItem(bool remove);
+    void resetTypesLabel(bool set);
+    void toolbarWillAddItem(const QString& identifier);
+    void toolbarDidRemoveItem(const QString& identifier);
+    bool validateToolbarItem(const QAction& item) const;
+    void validateToolbarItems();
     void buildToolbarItems();
     void connectViewCommands();
     // The record views and the details pane follow the mask button.
     void applyMaskButtonState();
     void showPanelScreen(void (TKController::*show)(), int row);
+    // The settings screen's Account pane: its index, and how long after the settings screen it is shown.
+    static constexpr int kAccountSettingsIndex = 2;
+    static constexpr int kAccountSettingsDelayMs = 500;
     QList<QWidgetAction*> m_toolbarItems;
     QMenu* m_toolbarContextMenu = nullptr;
     // ===== end of option changes, view commands and the toolbar =====
@@ -922,17 +915,13 @@ public:
     bool applicationOpenFile(const QString& path);
     // The add-record request with its direct parameter (the first item's text is used; none: ignored).
     void addNewRec(const QVariantList& directParameter);
-    // The new web-login record the request starts: category of the category pop-up, "TypeUID" of Web Logins,
-    // "Field 4" the text and "Field 10" the current date.
-    QVariantMap newWebLoginRecordWithText(const QString& text);
     // What a CSV import read last.
     QVariantList mImportedItems() const { return m_importedItems; }
     // The current date's text of "Field 10" and the wall clock of reminders (tests pin them).
     void setWallClock(std::function<QDateTime()> clock) { m_wallClock = std::move(clock); }
     QDateTime currentDateTime() const;
 
-    // The user choice: the alert with the users' pop-up; answers the empty text.
-    void showUserSelection();
+    // The user choice's text input: answers the empty text.
     QString input(const QString& message, const QString& defaultValue);
     // "Documents/Tessarin/Tessarin Database" in the documents folder.
     static QString legacyDatabasePath();
@@ -942,12 +931,8 @@ public:
     // The tip of the day: the number source picks the tip (n mod 15; the shared generator by default).
     void setTipNumberSource(std::function<std::uint32_t()> source) { m_tipNumber = std::move(source); }
     void tipOfTheDayPressOK();
-    TipOfTheDayPanel& tipOfTheDayPanel();
     // The text of the tip the number picks; none without tips.
     static std::optional<QString> tipForNumber(const QVariantList& tips, std::uint32_t number);
-    // The search field's end of editing: a non-empty text moves to the front of the recent searches (at most 20).
-    void controlTextDidEndEditing();
-    static constexpr int kMaximumRecentSearches = 20;
     // The search field's recents menu (tags 1000-1003), as the magnifier opens it.
     QMenu* searchMenu() const { return m_searchMenu; }
     // Asks for the package's password and imports the package: one of CloudAccountHost's kReference answers.
@@ -961,10 +946,19 @@ public:
     static bool hasUpdateDocumentAddress();
     static int compareLatestVersion(const QString& versionA, const QString& versionB);
     // This build's version (the project version; tests set another).
-    QString ownVersion() const;
     void setOwnVersion(const QString& version) { m_ownVersion = version; }
 
 private:
+    // The new web-login record the request starts: category of the category pop-up, "TypeUID" of Web Logins,
+    // "Field 4" the text and "Field 10" the current date.
+    QVariantMap newWebLoginRecordWithText(const QString& text);
+    // The user choice: the alert with the users' pop-up.
+    void showUserSelection();
+    TipOfTheDayPanel& tipOfTheDayPanel();
+    // The search field's end of editing: a non-empty text moves to the front of the recent searches (at most 20).
+    void controlTextDidEndEditing();
+    static constexpr int kMaximumRecentSearches = 20;
+    QString ownVersion() const;
     void importFileByExtension(const QString& path);
     void showLegacyPasswordPanel();
     bool deleteNewDatabaseAfterCancelledTakeover();
@@ -1011,15 +1005,16 @@ public:
     void ExtractAttachment();
     // Fills the extract panel's application pop-up for the file.
     void initializeOpenWithPopupForType(const QString& path);
-    // The end of both save panels: the chosen path (null: cancelled) for the source copy.
-    void openPanelDidEndForExtarctAttachment(const QString& chosenPath, const QString& sourcePath);
-    // The extract panel's accessory with its application pop-up (made on first use).
-    QWidget* extractAccessoryView();
+    // The extract panel's application pop-up (made with its accessory, on first use).
     QComboBox* extractOpenWithPopup();
 
     static inline const QString kLastAttachmentSaveFolder = QStringLiteral("LastAttachmentSaveFolder");
 
 private:
+    // The end of both save panels: the chosen path (null: cancelled) for the source copy.
+    void openPanelDidEndForExtarctAttachment(const QString& chosenPath, const QString& sourcePath);
+    // The extract panel's accessory with its application pop-up (made on first use).
+    QWidget* extractAccessoryView();
     // Asks for the path to save the attachment under, starting in the last save folder.
     QString askAttachmentSavePath(const QString& title, const QString& proposedName, QWidget* accessory);
     void runAttachmentSavePanel(
@@ -1045,10 +1040,13 @@ public:
     // Open the user guide page and a new feedback message; nothing without an address set.
     void showHelp();
     void sendFeedback();
-    // The feedback message's address ("mailto:<mailbox>?subject=Tessarin%20Feedback"); empty when no usable
-    // mailbox is set. The user guide's: an http or https address, empty otherwise.
-    static QString feedbackAddress();
+    // The user guide's address: an http or https address, empty otherwise.
     static QString userGuideAddress();
+
+private:
+    // The feedback message's address ("mailto:<mailbox>?subject=Tessarin%20Feedback"); empty when no usable
+    // mailbox is set.
+    static QString feedbackAddress();
     // Hides the plug-in item and disables the help items that have no address.
     void updateToolMenuItems();
 
@@ -1080,9 +1078,8 @@ public:
     // The records selected in the shown view (the record the record item is named after).
     static constexpr int kExportScopeSelected = 3;
 
-    // The import and restore menu command by the sender's tag, and the open panel's completion (code 1: OK).
+    // The import and restore menu command by the sender's tag.
     void importSelectedFile(int tag);
-    void importPanelDidEnd(int returnCode, const QString& path, int tag);
     ImportOutcome importSQRFFile(const QString& path);
     void sqrfPasswordOK();
     void sqrfPasswordCancel();
@@ -1090,22 +1087,16 @@ public:
     ImportOutcome importQRFFile(const QString& path, bool forRestore);
     void qrfImportpasswordPanelOK();
     void qrfImportpasswordPanelCancel();
-    // The keychain import (tag 1067): the desktop keyring's saved passwords become records.
-    void importKeychain();
-    void showImportedItems();
-    void showSQRFImportedItems();
+    // The imported-items panels' OK.
     void importingFinished();
     void importingSQRFFinished();
 
     // The export menu command by the sender's tag; the record menu's qRF export.
     void exportSelectedFile(int tag);
     void exportItemsToQRF();
-    // The export command of the tag; the path it wrote when the export succeeded.
-    std::optional<QString> runExportCommand(int tag);
     void exportSelectionChange();
     virtual void checkRecordIDForExport();
     ExportAnswer runPassDialogForExportForFile(const QString& path, int scope, int kind);
-    ExportAnswer runNewPassDialogForExportForFile(const QString& path, int scope, int kind);
     void qrfExportpasswordPanelOK();
     void qrfExportpasswordPanelCancel();
     // The kind a qRF export runs with after the sheet, from the attachments boxes; clears mIsqRFEmail.
@@ -1113,12 +1104,20 @@ public:
 
     ImportExportPanels& importExportPanels();
     bool mIsRestore() const { return m_isRestore; }
-    QString mSelectedFileName() const { return m_selectedFileName; }
     QVariantMap mImportedSQRFItems() const { return m_importedSQRFItems; }
     bool mIsqRFEmail() const { return m_isqRFEmail; }
     void setMIsqRFEmail(bool flag) { m_isqRFEmail = flag; }
 
 private:
+    // The open panel's completion (code 1: OK).
+    void importPanelDidEnd(int returnCode, const QString& path, int tag);
+    // The keychain import (tag 1067): the desktop keyring's saved passwords become records.
+    void importKeychain();
+    void showImportedItems();
+    void showSQRFImportedItems();
+    // The export command of the tag; the path it wrote when the export succeeded.
+    std::optional<QString> runExportCommand(int tag);
+    ExportAnswer runNewPassDialogForExportForFile(const QString& path, int scope, int kind);
     ImportOutcome importZippedQRFFile(const QString& path);
     ImportOutcome appendImported(int result, const QStringList& names);
     ExportAnswer runExportPasswordSheet(const QString& path, int scope, int kind, bool adjustKind);
@@ -1131,8 +1130,6 @@ private:
     SQRFMerge* m_sqrfMerge = nullptr;
 
 public:
-    // --- Mailed exports: the cloud account's (CloudAccount/MailExport.cpp); the menus' and exports' calls ---
-    void emailSelectedFileMenuOption() { m_cloudAccount->emailSelectedFileMenuOption(); }
-    void emailTheSelectedItemToQRF() { m_cloudAccount->emailTheSelectedItemToQRF(); }
+    // A mailed export (the exports' mail relay): the cloud account's (CloudAccount/MailExport.cpp).
     void sendMailWithAttachment(const QString& path) { m_cloudAccount->sendMailWithAttachment(path); }
 };

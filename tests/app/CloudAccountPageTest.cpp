@@ -75,7 +75,7 @@ TEST_P(CloudAccountPageTest, ThePageIsLeftOnlyWhenTheServiceAgreesWithTheChoice)
         EXPECT_EQ(facade().getDefaultUser(), kAccountEmail);
         EXPECT_EQ(store().getSyncObjectForKey(kSyncMethod), QVariant(SyncMethod::kCloud));
         EXPECT_EQ(store().objectForKey(kUserSelectedSync), QVariant(SyncMethod::kCloud));
-        EXPECT_EQ(m_controller->TKController::doesUserExistOnCloudServer(), row.accountExists);
+        EXPECT_EQ(m_controller->cloudAccount().CloudAccount::doesUserExistOnCloudServer(), row.accountExists);
         // The database now lies in the folder of the new name and takes its first password there.
         EXPECT_EQ(facade().setPassword(QStringLiteral("Pass-word-1"), QString(), true), FacadeResult::Success);
         FacadeResult code = FacadeResult::Success;

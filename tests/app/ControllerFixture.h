@@ -3,6 +3,7 @@
 #include "AppTestEnvironment.h"
 #include "StoredChoices.h"
 
+#include "app/CloudAccount.h"
 #include "app/LockFlow.h"
 #include "app/LockFlowHost.h"
 #include "app/MainWindow.h"
@@ -74,8 +75,28 @@ private:
     const ForcedPasswordStandIn& m_forced;
 };
 
-// A controller whose members of unbuilt subsystems can be given behaviour by a test, and whose cloud answers the
-// test chooses.
+// What the cloud account of the fixture's controllers answers the start-up and the lock panel: whether the user is
+// signed in, and whether the password was changed elsewhere. The test chooses.
+struct CloudAnswers {
+    bool userExists = false;
+    bool passwordChanged = false;
+};
+
+class RecordingCloudAccount : public CloudAccount {
+public:
+    RecordingCloudAccount(CloudAccountHost& host, const SessionPassword& session, const CloudAnswers& answers)
+        : CloudAccount(host, session)
+        , m_answers(answers)
+    {
+    }
+    bool doesUserExistOnCloudServer() override { return m_answers.userExists; }
+    bool doesPasswordChangedOnTheCloudServer() override { return m_answers.passwordChanged; }
+
+private:
+    const CloudAnswers& m_answers;
+};
+
+// A controller whose members of unbuilt subsystems can be given behaviour by a test.
 class RecordingController : public TKController {
 public:
     using TKController::TKController;
@@ -83,8 +104,6 @@ public:
     std::function<void()> onLockPanel;
     std::function<void()> onFirstRunPassword;
     std::function<void()> onTipOfTheDay;
-    bool cloudUserExists = false;
-    bool cloudPasswordChanged = false;
     bool oldDatabaseFile = false;
     bool runFirstRunPanel = false;
 
@@ -119,8 +138,6 @@ public:
     // The cloud roads are tested against a service as if one were configured, unless a test says otherwise.
     bool cloudService = true;
     bool cloudServiceConfigured() const override { return cloudService; }
-    bool doesUserExistOnCloudServer() override { return cloudUserExists; }
-    bool doesPasswordChangedOnTheCloudServer() override { return cloudPasswordChanged; }
     bool checkForOldDBFile() override
     {
         TKController::checkForOldDBFile();
@@ -150,6 +167,7 @@ protected:
         stopAnswering();
         endController();
         LockFlow::setMakerForTesting(nullptr);
+        CloudAccount::setMakerForTesting(nullptr);
         TSNBlackBerryServer::installShared(nullptr);
         handheldServer.reset();
         TWServer::installShared(nullptr);
@@ -263,6 +281,11 @@ protected:
         LockFlow::setMakerForTesting(lockFlowMaker ? lockFlowMaker : [this](LockFlowHost& host) {
             return std::unique_ptr<LockFlow>(std::make_unique<RecordingLockFlow>(host, forcedPassword));
         });
+        CloudAccount::setMakerForTesting(
+            cloudAccountMaker ? cloudAccountMaker : [this](CloudAccountHost& host, const SessionPassword& session) {
+                return std::unique_ptr<CloudAccount>(
+                    std::make_unique<RecordingCloudAccount>(host, session, cloudAnswers));
+            });
         auto made = std::make_unique<Controller>(services);
         Controller& controller = *made;
         m_controller = std::move(made);
@@ -327,6 +350,9 @@ protected:
     // follows forcedPassword).
     ForcedPasswordStandIn forcedPassword;
     std::function<std::unique_ptr<LockFlow>(LockFlowHost& host)> lockFlowMaker;
+    // The cloud account's answers, and the cloud account the next controller makes (none: one that gives them).
+    CloudAnswers cloudAnswers;
+    std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&, const SessionPassword&)> cloudAccountMaker;
 
     // Answers the set-up window with the chosen method, then Finish; other windows as onModalWindow says.
     void answerModalWindow(QWidget& modal) override

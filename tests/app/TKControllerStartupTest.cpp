@@ -55,7 +55,7 @@ TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
     setStored(kOlderEditionUsersImported, row.olderEditionMark ? std::optional<QVariant>(true) : std::nullopt);
     RecordingController& controller = makeController();
     controller.oldDatabaseFile = row.oldDatabaseFile;
-    controller.cloudUserExists = row.cloudUserExists;
+    cloudAnswers.userExists = row.cloudUserExists;
     if (!row.protectedDatabase) {
         // The lock panel on a database without a password: the forced set-up sets one, which then unlocks.
         forcedPassword.passwordSet = QStringLiteral("Correct-Horse-7");

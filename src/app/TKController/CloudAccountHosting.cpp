@@ -57,7 +57,7 @@ public:
     void showRecordsReceivedAlert() override { m_controller.showRecordsReceivedAlert(); }
     void updateTables() override { m_controller.updateTables(); }
     bool upgradeNeeded() override { return m_controller.upgradeNeeded(); }
-    void authenticateUser() override { m_controller.authenticateUser(); }
+    void authenticateUser() override { m_controller.m_cloudAccount->authenticateUser(); }
     void updateWifiSyncStatus() override { m_controller.updateWifiSyncStatus(); }
     QWidget* parentWindow() override { return m_controller.mainWindow(); }
     bool cloudServiceConfigured() override { return m_controller.cloudServiceConfigured(); }

@@ -26,7 +26,7 @@ public:
         m_controller.eventLog().addLogEvent(event, description, QString(), QString());
     }
     CloudAccount& cloudAccount() override { return *m_controller.m_cloudAccount; }
-    bool doesUserExistOnCloudServer() override { return m_controller.doesUserExistOnCloudServer(); }
+    bool doesUserExistOnCloudServer() override { return m_controller.m_cloudAccount->doesUserExistOnCloudServer(); }
     bool shouldLockInfoDisplay() override { return m_controller.m_shouldLockInfoDisplay; }
     void setShouldLockInfoDisplay(bool flag) override { m_controller.m_shouldLockInfoDisplay = flag; }
 

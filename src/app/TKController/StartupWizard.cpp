@@ -135,7 +135,7 @@ bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
     const QVariant receivedBefore = defaults.objectForKey(CloudKeys::kReceivedStatus);
     // What the service answers is stored for the address; a status still unknown afterwards is no answer.
     defaults.setSyncValue(kAccountStatusUnknown, CloudKeys::kUserSubscriptionStatus, email);
-    saveUserCloudSyncStatusForEmailId(email);
+    m_cloudAccount->saveUserCloudSyncStatusForEmailId(email);
     const int status = m_cloudAccount->userCloudSyncSubscriptionStatusForEmailID(email);
     const bool exists = m_cloudAccount->doesUserExistOnCloudServerForEmailID(email);
     const auto refuse = [&](const QString& message) {
@@ -175,7 +175,7 @@ bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
 void TKController::finishStartupWizard()
 {
     if (userCloudSyncStatus() == SyncMethod::kCloud)
-        authenticateUser();
+        m_cloudAccount->authenticateUser();
     TKUserDefaults& defaults = store();
     defaults.setValue(true, kIsAppUpgraded);
     defaults.setValue(false, kShouldRunSetupWizard);

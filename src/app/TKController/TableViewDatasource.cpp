@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kSelectionAnimationMs = 10;
 // The records row is selected this long after the window is set up.
 constexpr int kFirstRowDelayMs = 1000;
 // The settings screen shows its sync pane this long after its list's row is selected.
@@ -109,10 +108,8 @@ void TKController::tableViewSelectionDidChange()
 
 void TKController::selectRecordsAction()
 {
-    m_animateSelectionMode = true;
     setEditingRecordsList(!m_browser->isRecordsInEditState());
     refreshSelectAllButton();
-    schedule(kSelectionAnimationMs, [this] { m_animateSelectionMode = false; });
 }
 
 void TKController::setEditingRecordsList(bool editing)

@@ -54,7 +54,7 @@ void TKController::buildToolbarItems()
     connect(&window, &MainWindow::lockButtonClicked, this, [this] { m_lockFlow->displayLockPanel(); });
     window.giveSyncButtonTo(syncButtonSpin());
     // The button does what the Cloud Sync command does: one synchronisation pass now.
-    connect(&window, &MainWindow::syncButtonClicked, this, [this] { startSyncingWithCloudServer(); });
+    connect(&window, &MainWindow::syncButtonClicked, this, [this] { m_cloudAccount->startSyncingWithCloudServer(); });
     connect(&window, &MainWindow::toolbarMenuRequested, this,
         [this](const QPoint& globalPosition) { toolbarContextMenu().popup(globalPosition); });
 }

@@ -89,8 +89,7 @@ void TKController::connectMainWindow()
 {
     MainWindow& window = *m_mainWindow;
     m_recordListModel = new RecordListModel(*m_browser, this);
-    m_recordListDelegate = new RecordListDelegate(*m_browser, *this, this);
-    window.setRecordListModel(m_recordListModel, m_recordListDelegate);
+    window.setRecordListModel(m_recordListModel, new RecordListDelegate(*m_browser, *this, this));
     connect(&window, &MainWindow::recordListSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
     m_listViewModel = new ListViewTableModel(*m_browser, *this, this);
     window.setListViewModel(m_listViewModel);
@@ -950,13 +949,13 @@ void TKController::performMenuAction(QAction& item)
         {A::kExportSelectedFile, [this, &item] { exportSelectedFile(MenuValidator::tag(item)); }},
         {A::kExportItems, [this] { exportItemsToQRF(); }},
         {A::kPrintRecord, [this] { printRecord(); }},
-        {A::kEmailRecords, [this] { emailSelectedFileMenuOption(); }},
-        {A::kEmailSingleRecord, [this] { emailTheSelectedItemToQRF(); }},
-        {A::kShareRecords, [this] { shareRecordsFileMenuOption(); }},
+        {A::kEmailRecords, [this] { m_cloudAccount->emailSelectedFileMenuOption(); }},
+        {A::kEmailSingleRecord, [this] { m_cloudAccount->emailTheSelectedItemToQRF(); }},
+        {A::kShareRecords, [this] { m_cloudAccount->shareRecordsFileMenuOption(); }},
         {A::kRecordsReceived, [this] { recordsRecievedFileMenuOption(); }},
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
-        {A::kStartSyncingWithCloudServer, [this] { startSyncingWithCloudServer(); }},
+        {A::kStartSyncingWithCloudServer, [this] { m_cloudAccount->startSyncingWithCloudServer(); }},
         {A::kDatabaseSync, [this] { m_deviceSync->displayDatabaseSyncPanel(); }},
         {A::kSyncDatabaseFiles, [this] { m_deviceSync->syncDatabaseFiles(); }},
         {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},

@@ -290,18 +290,18 @@ TEST_F(CloudAccountTest, TheAccountStatusUpgradeAndDetailsGoThroughTheController
 {
     RecordingController& controller = cloudController();
     // The user's new entry: the service has not answered for the account yet.
-    EXPECT_EQ(controller.savedCloudAccountStatus(), 100);
+    EXPECT_EQ(controller.cloudAccount().savedCloudAccountStatus(), 100);
     data->store().setSyncValue(7, CloudKeys::kUserSubscriptionStatus, user);
-    EXPECT_EQ(controller.savedCloudAccountStatus(), 7);
+    EXPECT_EQ(controller.cloudAccount().savedCloudAccountStatus(), 7);
     data->store().setValue(QStringLiteral("red roof"), CloudKeys::kHint);
     accounts->setSignedIn(user);
-    controller.upgradeExistingUser();
+    controller.cloudAccount().upgradeExistingUser();
     EXPECT_FALSE(data->store().objectForKey(CloudKeys::kHint).isValid());
     data->store().setValue(true, CloudKeys::kUpgradeNeeded);
-    controller.saveAppDetail();
+    controller.cloudAccount().saveAppDetail();
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     EXPECT_FALSE(data->store().objectForKey(CloudKeys::kUpgradeNeeded).toBool());
-    EXPECT_EQ(controller.lockAccount(), 1);
+    EXPECT_EQ(controller.cloudAccount().lockAccount(), 1);
     EXPECT_EQ(accounts->account(user).status, 3);
     EXPECT_EQ(scripts(), QStringList({"updateUpgradeUser.php", "saveAppDetails.php", "blockAccount.php"}));
 }
@@ -381,15 +381,17 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
                               (void)c.cloudAccount().canLoginWithUserName(u, p);
                           }},
         ControllerCloudCall{"saveUserCloudSyncStatusForEmailId",
-            [](RecordingController& c, const QString& u, const QString&) { c.saveUserCloudSyncStatusForEmailId(u); }},
+            [](RecordingController& c, const QString& u, const QString&) {
+                c.cloudAccount().saveUserCloudSyncStatusForEmailId(u);
+            }},
         ControllerCloudCall{"updateUserCloudSyncStatusAsynchronouslyForEmailId",
             [](RecordingController& c, const QString& u, const QString&) {
                 c.cloudAccount().updateUserCloudSyncStatusAsynchronouslyForEmailId(u, false);
             }},
-        ControllerCloudCall{
-            "authenticateUser", [](RecordingController& c, const QString&, const QString&) { c.authenticateUser(); }},
+        ControllerCloudCall{"authenticateUser",
+            [](RecordingController& c, const QString&, const QString&) { c.cloudAccount().authenticateUser(); }},
         ControllerCloudCall{"cancelAllOperations",
-            [](RecordingController& c, const QString&, const QString&) { c.cancelAllOperations(); }},
+            [](RecordingController& c, const QString&, const QString&) { c.cloudAccount().cancelAllOperations(); }},
         ControllerCloudCall{"saveUserSynchronouslyWithUsername",
             [](RecordingController& c, const QString& u, const QString& p) {
                 (void)c.cloudAccount().saveUserSynchronouslyWithUsername(QStringLiteral("new-") + u, p);
@@ -418,13 +420,15 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
         ControllerCloudCall{"getPasswordHint",
             [](RecordingController& c, const QString&, const QString&) { (void)c.cloudAccount().getPasswordHint(); }},
         ControllerCloudCall{"forgotPasswordMailHint",
-            [](RecordingController& c, const QString&, const QString&) { (void)c.forgotPasswordMailHint(); }},
-        ControllerCloudCall{
-            "lockAccount", [](RecordingController& c, const QString&, const QString&) { (void)c.lockAccount(); }},
+            [](RecordingController& c, const QString&, const QString&) {
+                (void)c.cloudAccount().forgotPasswordMailHint();
+            }},
+        ControllerCloudCall{"lockAccount",
+            [](RecordingController& c, const QString&, const QString&) { (void)c.cloudAccount().lockAccount(); }},
         ControllerCloudCall{"upgradeExistingUser",
-            [](RecordingController& c, const QString&, const QString&) { c.upgradeExistingUser(); }},
-        ControllerCloudCall{
-            "saveAppDetail", [](RecordingController& c, const QString&, const QString&) { c.saveAppDetail(); }}),
+            [](RecordingController& c, const QString&, const QString&) { c.cloudAccount().upgradeExistingUser(); }},
+        ControllerCloudCall{"saveAppDetail",
+            [](RecordingController& c, const QString&, const QString&) { c.cloudAccount().saveAppDetail(); }}),
     [](const ::testing::TestParamInfo<ControllerCloudCall>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -687,7 +687,7 @@ TEST_F(CloudPasswordChangeTest, AForgottenPasswordTouchesOnlyTheUserChosenOnTheP
     RecordingController& controller = makeController();
     installCloud(controller);
     controller.lockFlow().initializePasswordPanel();
-    ASSERT_EQ(controller.selectedUserTitleInLoackPanel(), user);
+    ASSERT_EQ(controller.cloudAccount().selectedUserTitleInLoackPanel(), user);
     sendCloudPasswordPanel(controller, second, true, QStringLiteral("Not remembered"), kChangeNewPassword);
 
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();

@@ -298,7 +298,7 @@ TEST_P(CloudSignInRoadTest, StartUpSignsInThroughThePanel)
     setStored(StartupKeys::kShouldRunSetupWizard, std::nullopt);
     RecordingController& controller = makeController();
     installCloud(controller);
-    controller.cloudUserExists = true;
+    cloudAnswers.userExists = true;
     onModalWindow = [](QWidget* window) {
         if (auto* shown = qobject_cast<CloudSignInPanel*>(window)) {
             shown->passwordField()->setText(kSignInCloudPassword);

@@ -35,10 +35,10 @@ using StatusController = RecordingController;
 
 // The controller's cloud account, recording the calls whose arguments matter. The cloud password-change panel opens
 // only when a test asks for it.
-class StatusAccount : public CloudAccount {
+class StatusAccount : public RecordingCloudAccount {
 public:
-    StatusAccount(CloudAccountHost& host, const SessionPassword& session)
-        : CloudAccount(host, session)
+    StatusAccount(CloudAccountHost& host, const SessionPassword& session, const CloudAnswers& answers)
+        : RecordingCloudAccount(host, session, answers)
         , m_host(host)
     {
     }
@@ -77,21 +77,15 @@ const QStringList kStatusWatchedSteps{QStringLiteral("userAuthenticated"), QStri
 
 class CloudStatusTest : public ControllerFixture {
 protected:
-    void TearDown() override
-    {
-        ControllerFixture::TearDown();
-        CloudAccount::setMakerForTesting(nullptr);
-    }
-
     StatusController& shownFor(int method)
     {
         useFixtureData();
         chooseSyncMethod(method);
         // Its cloud account records the calls whose arguments matter.
-        CloudAccount::setMakerForTesting(
-            [](CloudAccountHost& host, const SessionPassword& session) -> std::unique_ptr<CloudAccount> {
-                return std::make_unique<StatusAccount>(host, session);
-            });
+        cloudAccountMaker = [this](CloudAccountHost& host,
+                                const SessionPassword& session) -> std::unique_ptr<CloudAccount> {
+            return std::make_unique<StatusAccount>(host, session, cloudAnswers);
+        };
         StatusController& controller = makeShownController<StatusController>();
         steps.clear();
         return controller;

@@ -117,9 +117,9 @@ TEST_F(CloudSyncIndicatorsTest, ACloudUsersIndicatorsRunWhileRequestsAreQueuedAn
     EXPECT_EQ(idle.resetTitle, QStringLiteral("Logout"));
 
     // Hidden (a caller for whom the method is not cloud), then back towards idle.
-    controller.hideSyncButton(true);
+    controller.cloudAccount().hideSyncButton(true);
     EXPECT_FALSE(state().buttonShown);
-    controller.hideSyncButton(false);
+    controller.cloudAccount().hideSyncButton(false);
     EXPECT_TRUE(state().buttonShown);
     EXPECT_FALSE(state().spinning);
 }
@@ -135,7 +135,7 @@ TEST_F(CloudSyncIndicatorsTest, NoIndicatorsForWifiOrNoSynchronisation)
         EXPECT_FALSE(state().spinning);
         EXPECT_FALSE(state().buttonShown);
 
-        controller.hideSyncButton(true);
+        controller.cloudAccount().hideSyncButton(true);
         IndicatorsState hidden = state();
         EXPECT_FALSE(hidden.buttonShown);
         EXPECT_FALSE(hidden.spinning);

@@ -212,7 +212,7 @@ TEST_P(QRFPanelChoiceTest, TheRowsFollowTheChosenRecordsAndTheAttachmentsBoxIsNe
         EXPECT_FALSE(panel.mqRFEmailAttachment()->isChecked());
         panel.cancelButton()->click();
     });
-    controller->emailSelectedFileMenuOption();
+    controller->cloudAccount().emailSelectedFileMenuOption();
     settle();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(panel.isVisible());
@@ -489,7 +489,7 @@ TEST_P(EntryPointTest, MailsThroughTheRelayAndLeavesNoFileBehind)
         qrfPanelOK();
         confirmExport();
         sendMailTo(kRecipient);
-        controller->emailSelectedFileMenuOption();
+        controller->cloudAccount().emailSelectedFileMenuOption();
         break;
     case EntryPoint::ActionBarEmail:
         exchange.emplace(*controller);
@@ -509,7 +509,7 @@ TEST_P(EntryPointTest, MailsThroughTheRelayAndLeavesNoFileBehind)
         selectRecord(QStringLiteral("Car insurance"));
         confirmExport();
         sendMailTo(kRecipient);
-        controller->emailTheSelectedItemToQRF();
+        controller->cloudAccount().emailTheSelectedItemToQRF();
         break;
     case EntryPoint::AutomaticBackup: {
         ASSERT_EQ(facade().setAutoBackup(true, 0), FacadeResult::Success);
@@ -579,7 +579,8 @@ TEST_F(MailedExportFixture, WithoutAServiceEveryCommandSaysSoAndExportsNothing)
     tick({QStringLiteral("Bank portal")});
     selectRecord(QStringLiteral("Car insurance"));
     const std::vector<std::function<void()>> commands{[this] { controller->cloudAccount().emailSelectedFile(); },
-        [this] { controller->cloudAccount().mailSelectedFile(); }, [this] { controller->emailTheSelectedItemToQRF(); },
+        [this] { controller->cloudAccount().mailSelectedFile(); },
+        [this] { controller->cloudAccount().emailTheSelectedItemToQRF(); },
         [this] { widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click(); }};
     for (const auto& command : commands) {
         const qsizetype before = alerts.alerts().size();
@@ -638,7 +639,7 @@ TEST_F(MailedExportFixture, TheRecordItemNamesTheFileAfterTheSafeFirstField)
     selectRecord(QStringLiteral("../../x"));
     confirmExport();
     sendMailTo(kRecipient);
-    controller->emailTheSelectedItemToQRF();
+    controller->cloudAccount().emailTheSelectedItemToQRF();
     settle();
     ASSERT_EQ(relay.mails.size(), 1);
     EXPECT_EQ(QFileInfo(relay.mails.first().at(4)).fileName(), QStringLiteral("x.qrf"));

@@ -306,8 +306,8 @@ TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
     for (const StatusCase& row : cases) {
         SCOPED_TRACE(row.answer.toStdString());
         server->setScript(QStringLiteral("sendRecords.php"), {200, row.answer});
-        (void)shareThrough(
-            [this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+        (void)shareThrough([this] { controller->cloudAccount().shareRecordsFileMenuOption(); }, kFriend, kSharePassword,
+            kSharePassword);
         ASSERT_FALSE(alerts.alerts().isEmpty());
         EXPECT_EQ(alerts.alerts().last().title, row.title);
         EXPECT_EQ(alerts.alerts().last().message, row.message);
@@ -315,7 +315,8 @@ TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
     // Without a connection nothing is sent at all.
     server->clearLog();
     reachability.status = ReachabilityMonitor::Status::NotReachable;
-    (void)shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+    (void)shareThrough(
+        [this] { controller->cloudAccount().shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
     EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Failed"));
     EXPECT_TRUE(scripts().isEmpty());
 }
@@ -338,8 +339,8 @@ TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOn
     store().setValue(row.offline, CloudKeys::kShouldEnableOfflineMode);
     pane.index = itemIndexOf(QStringLiteral("Mail account"));
 
-    const SheetOutcome outcome =
-        shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+    const SheetOutcome outcome = shareThrough(
+        [this] { controller->cloudAccount().shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
 
     EXPECT_EQ(outcome.offlineNotice, row.noticeShown);
