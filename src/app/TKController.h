@@ -606,6 +606,14 @@ private:
     void schedule(std::int64_t delayMs, std::function<void()> call, bool repeating = false);
     // Runs the steps in order until one of them quits.
     void runSteps(const std::vector<std::function<void()>>& steps);
+    // The phases of applicationDidFinishLaunching around the master-password step, in the order it runs them.
+    void launchBeforeMasterPassword();
+    void startSyncAfterMasterPassword();
+    void buildMainWindowControls();
+    void showMainWindowAndHeldWork();
+    void showMainWindowInFront();
+    void settleMainWindowAfterShown();
+    void runStartupChecksAndLaterWork();
 
     Services m_services;
     std::function<void(const QString&)> m_stepObserver;
