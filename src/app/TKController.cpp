@@ -254,7 +254,20 @@ void TKController::runSteps(const std::vector<std::function<void()>>& steps)
 
 void TKController::applicationDidFinishLaunching()
 {
-    TKUserDefaults& defaults = store();
+    // Each phase, as each step within it, runs only while no step before it has begun a quit.
+    runSteps({
+        [this] { launchBeforeMasterPassword(); },
+        [this] { runMasterPasswordStep(); },
+        [this] { startSyncAfterMasterPassword(); },
+        [this] { buildMainWindowControls(); },
+        [this] { showMainWindowAndHeldWork(); },
+        [this] { settleMainWindowAfterShown(); },
+        [this] { runStartupChecksAndLaterWork(); },
+    });
+}
+
+void TKController::launchBeforeMasterPassword()
+{
     runSteps({
         [this] {
             if (m_mainWindow)
@@ -262,7 +275,8 @@ void TKController::applicationDidFinishLaunching()
         },
         [this] { checkForUpdateWithForceAlert(false); },
         [this] { registerRecordDragTypes(); },
-        [this, &defaults] {
+        [this] {
+            const TKUserDefaults& defaults = store();
             m_isAppUpgraded = storedFlag(defaults, kIsAppUpgraded);
             m_olderEditionUsersImported = storedFlag(defaults, kOlderEditionUsersImported);
             // Usage and crash reports are not sent from this application.
@@ -279,12 +293,23 @@ void TKController::applicationDidFinishLaunching()
         },
         // Clear attachment copies a crash or power loss left behind, now that the user's folder is known.
         [this] { clearTmpFiles(); },
-        [this] { runMasterPasswordStep(); },
+    });
+}
+
+void TKController::startSyncAfterMasterPassword()
+{
+    runSteps({
         [this] { m_cloudAccount->hideSyncButton(!m_cloudAccount->shouldDisplayHideButton()); },
         [this] { m_cloudAccount->resetInitialChangePwdFlag(); },
         [this] { m_deviceSync->runDatabaseSync(true); },
-        [this, &defaults] {
-            defaults.setValue(0, kSelectedDisplayMode);
+    });
+}
+
+void TKController::buildMainWindowControls()
+{
+    runSteps({
+        [this] {
+            store().setValue(0, kSelectedDisplayMode);
             selectViewMode(0);
         },
         [this] {
@@ -301,20 +326,16 @@ void TKController::applicationDidFinishLaunching()
         [this] { restoreSplitViewLayouts(); },
         // What the clipboard holds at start-up is another program's: the watch looks only at later changes.
         [this] { m_lastPasteBoardChangeCount = Pasteboard::generalPasteboard().changeCount(); },
-        [this] {
-            m_needToDoSynchOnExit = true;
-            if (m_mainWindow) {
-                m_mainWindow->show();
-                // In front and taking the keyboard: the start-up's panels that were in front of it are gone.
-                m_mainWindow->raise();
-                m_mainWindow->activateWindow();
-                becomeWindowDelegate(m_mainWindow);
-            }
-            noteStep(QStringLiteral("mainWindowShown"));
-        },
+    });
+}
+
+void TKController::showMainWindowAndHeldWork()
+{
+    runSteps({
+        [this] { showMainWindowInFront(); },
         [this] { reloadLeftPaneAndSelectFirstRow(); },
-        [this, &defaults] {
-            defaults.setValue(false, kApplicationFirstRun);
+        [this] {
+            store().setValue(false, kApplicationFirstRun);
             m_saveBackUpIsDone = false;
             m_appDidFinishLaunching = true;
         },
@@ -323,8 +344,27 @@ void TKController::applicationDidFinishLaunching()
             if (!m_aeNewItemDetails.isEmpty())
                 openNewDialogWithDict(std::exchange(m_aeNewItemDetails, QVariantList()));
         },
-        [this, &defaults] {
-            if (!defaults.objectForKey(kSmartTypeSplitViewLayout).isValid())
+    });
+}
+
+void TKController::showMainWindowInFront()
+{
+    m_needToDoSynchOnExit = true;
+    if (m_mainWindow) {
+        m_mainWindow->show();
+        // In front and taking the keyboard: the start-up's panels that were in front of it are gone.
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+        becomeWindowDelegate(m_mainWindow);
+    }
+    noteStep(QStringLiteral("mainWindowShown"));
+}
+
+void TKController::settleMainWindowAfterShown()
+{
+    runSteps({
+        [this] {
+            if (!store().objectForKey(kSmartTypeSplitViewLayout).isValid())
                 windowDidResize(false);
         },
         [this] {
@@ -337,6 +377,12 @@ void TKController::applicationDidFinishLaunching()
             focusSearchField();
             refreshButtonTittles();
         },
+    });
+}
+
+void TKController::runStartupChecksAndLaterWork()
+{
+    runSteps({
         [this] { showTipoftheDay(); },
         [this] { showExpiredReminders(); },
         [this] {

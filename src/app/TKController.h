@@ -279,16 +279,19 @@ public:
     virtual void addExtractAttachmentMenu(const QVariant& object);
     virtual void catgoiesUpdated();
 
-private:
-    // The steps only the controller's own start-up, quit and view changes call.
+protected:
+    // Steps of the controller's own start-up and view changes; tests follow them by overriding.
     virtual void registerRecordDragTypes();
     virtual void initAboutBoxsetting();
     virtual void restoreSplitViewLayouts();
-    // "Tessarin selected display Mode", "Mask / Unmask Key" and "ShowInfoMode" from their controls.
-    virtual void saveViewSelectorState();
     virtual void selectViewMode(int mode);
     virtual void correctTabNextKeyViews();
     virtual void refreshButtonTittles();
+
+private:
+    // The steps only the controller's own start-up, quit and view changes call.
+    // "Tessarin selected display Mode", "Mask / Unmask Key" and "ShowInfoMode" from their controls.
+    virtual void saveViewSelectorState();
     virtual void awakeFromNib_TableView();
     virtual void setSearchFieldText(const QString& text);
     virtual void refreshDetailView();
@@ -597,6 +600,14 @@ private:
     void schedule(std::int64_t delayMs, std::function<void()> call, bool repeating = false);
     // Runs the steps in order until one of them quits.
     void runSteps(const std::vector<std::function<void()>>& steps);
+    // The phases of applicationDidFinishLaunching around the master-password step, in the order it runs them.
+    void launchBeforeMasterPassword();
+    void startSyncAfterMasterPassword();
+    void buildMainWindowControls();
+    void showMainWindowAndHeldWork();
+    void showMainWindowInFront();
+    void settleMainWindowAfterShown();
+    void runStartupChecksAndLaterWork();
 
     Services m_services;
     std::function<void(const QString&)> m_stepObserver;

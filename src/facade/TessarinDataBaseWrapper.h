@@ -1428,6 +1428,9 @@ private:
     DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
         const RecordWriting& writing = RecordWriting::editor(), WriteRefusal* refusal = nullptr,
         const ReadableBody* oldInClear = nullptr);
+    // The writer's step that asks whether the dictionary's "Attachment" strings are written (see RecordWriting).
+    bool takesAttachment(const QVariantMap& record, const DBRecord* oldRecord, const RecordWriting& writing,
+        const ReadableBody* oldInClear) const;
     // What a caller answers for a refusal: Success for an unchanged record, TooLarge, else BadInput.
     static FacadeResult refusalResult(WriteRefusal refusal);
     // The writer of records from peers; logs the record's UID (nothing of its values).

@@ -214,6 +214,277 @@ TEST_F(ControllerFixture, PasswordStepWindowAndHeldFileComeInOrderThenTheDelayed
     EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 1);
 }
 
+// --- The launch's steps in their order, and a quit begun in any of them ---
+
+// Reports each step of the launch a subclass can follow as "ran <name>" once it has run.
+class LaunchStepsController : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    using Base = RecordingController;
+
+    void checkForUpdateWithForceAlert(bool force) override
+    {
+        Base::checkForUpdateWithForceAlert(force);
+        ran("checkForUpdateWithForceAlert");
+    }
+    void registerRecordDragTypes() override
+    {
+        Base::registerRecordDragTypes();
+        ran("registerRecordDragTypes");
+    }
+    void showUserSelectionOrLoginScreen() override
+    {
+        Base::showUserSelectionOrLoginScreen();
+        ran("showUserSelectionOrLoginScreen");
+    }
+    void clearTmpFiles() override
+    {
+        Base::clearTmpFiles();
+        ran("clearTmpFiles");
+    }
+    void performInitialPasswordCheck() override
+    {
+        Base::performInitialPasswordCheck();
+        ran("performInitialPasswordCheck");
+    }
+    void selectViewMode(int mode) override
+    {
+        Base::selectViewMode(mode);
+        ran("selectViewMode");
+    }
+    void setupToolbarForWindow() override
+    {
+        Base::setupToolbarForWindow();
+        ran("setupToolbarForWindow");
+    }
+    void initAboutBoxsetting() override
+    {
+        Base::initAboutBoxsetting();
+        ran("initAboutBoxsetting");
+    }
+    void initTypesUIControl() override
+    {
+        Base::initTypesUIControl();
+        ran("initTypesUIControl");
+    }
+    void initCategoryUIControl() override
+    {
+        Base::initCategoryUIControl();
+        ran("initCategoryUIControl");
+    }
+    void setIconToMenuItems() override
+    {
+        Base::setIconToMenuItems();
+        ran("setIconToMenuItems");
+    }
+    void createItemContextualMenu() override
+    {
+        Base::createItemContextualMenu();
+        ran("createItemContextualMenu");
+    }
+    void initTableColumnSorting() override
+    {
+        Base::initTableColumnSorting();
+        ran("initTableColumnSorting");
+    }
+    void applySavedFilters() override
+    {
+        Base::applySavedFilters();
+        ran("applySavedFilters");
+    }
+    void restoreSplitViewLayouts() override
+    {
+        Base::restoreSplitViewLayouts();
+        ran("restoreSplitViewLayouts");
+    }
+    void reloadLeftPaneAndSelectFirstRow() override
+    {
+        Base::reloadLeftPaneAndSelectFirstRow();
+        ran("reloadLeftPaneAndSelectFirstRow");
+    }
+    void correctTabNextKeyViews() override
+    {
+        Base::correctTabNextKeyViews();
+        ran("correctTabNextKeyViews");
+    }
+    void setupResentSearchHistory() override
+    {
+        Base::setupResentSearchHistory();
+        ran("setupResentSearchHistory");
+    }
+    void focusSearchField() override
+    {
+        Base::focusSearchField();
+        ran("focusSearchField");
+    }
+    void refreshButtonTittles() override
+    {
+        Base::refreshButtonTittles();
+        ran("refreshButtonTittles");
+    }
+    void showTipoftheDay() override
+    {
+        Base::showTipoftheDay();
+        ran("showTipoftheDay");
+    }
+    void showExpiredReminders() override
+    {
+        Base::showExpiredReminders();
+        ran("showExpiredReminders");
+    }
+    void setRecentSearches(const QVariantList& searches) override
+    {
+        Base::setRecentSearches(searches);
+        ran("setRecentSearches");
+    }
+    void checkForAutoBackup() override
+    {
+        Base::checkForAutoBackup();
+        ran("checkForAutoBackup");
+    }
+    void reloadRecordTable() override
+    {
+        Base::reloadRecordTable();
+        ran("reloadRecordTable");
+    }
+
+    void ran(const char* name) { noteStep(QStringLiteral("ran ") + QLatin1String(name)); }
+};
+
+// Reports each question of whether the user has an account through the launching controller, as the launch's own
+// steps report themselves.
+class AskedCloudAccount : public RecordingCloudAccount {
+public:
+    AskedCloudAccount(CloudAccountHost& host, const SessionPassword& session, const CloudAnswers& answers,
+        std::function<void()> onAsked)
+        : RecordingCloudAccount(host, session, answers)
+        , m_onAsked(std::move(onAsked))
+    {
+    }
+    bool doesUserExistOnCloudServer() override
+    {
+        const bool exists = RecordingCloudAccount::doesUserExistOnCloudServer();
+        m_onAsked();
+        return exists;
+    }
+
+private:
+    std::function<void()> m_onAsked;
+};
+
+// What a launch over a protected database with a file held for import reports, in its order (the steps may also
+// run elsewhere: these are the launch's own).
+const QStringList kLaunchSteps{QStringLiteral("ran checkForUpdateWithForceAlert"),
+    QStringLiteral("ran registerRecordDragTypes"), QStringLiteral("ran showUserSelectionOrLoginScreen"),
+    QStringLiteral("ran doesUserExistOnCloudServer"), QStringLiteral("ran clearTmpFiles"),
+    QStringLiteral("masterPasswordCase2"), QStringLiteral("ran performInitialPasswordCheck"),
+    QStringLiteral("runDatabaseSyncAtStartup"), QStringLiteral("ran selectViewMode"),
+    QStringLiteral("ran setupToolbarForWindow"), QStringLiteral("ran initAboutBoxsetting"),
+    QStringLiteral("ran initTypesUIControl"), QStringLiteral("ran initCategoryUIControl"),
+    QStringLiteral("ran setIconToMenuItems"), QStringLiteral("ran createItemContextualMenu"),
+    QStringLiteral("ran initTableColumnSorting"), QStringLiteral("ran applySavedFilters"),
+    QStringLiteral("ran restoreSplitViewLayouts"), QStringLiteral("mainWindowShown"),
+    QStringLiteral("ran reloadLeftPaneAndSelectFirstRow"), QStringLiteral("importFile"),
+    QStringLiteral("ran correctTabNextKeyViews"), QStringLiteral("ran setupResentSearchHistory"),
+    QStringLiteral("ran focusSearchField"), QStringLiteral("ran refreshButtonTittles"),
+    QStringLiteral("ran showTipoftheDay"), QStringLiteral("ran showExpiredReminders"),
+    QStringLiteral("ran setRecentSearches"), QStringLiteral("ran checkForAutoBackup"),
+    QStringLiteral("ran reloadRecordTable"), QStringLiteral("ran focusSearchField")};
+
+// How many of the launch steps, from the first, `steps` holds in their order.
+qsizetype launchStepsInOrder(const QStringList& steps)
+{
+    qsizetype found = 0;
+    for (qsizetype at = 0; at < steps.size() && found < kLaunchSteps.size(); ++at) {
+        if (steps.at(at) == kLaunchSteps.at(found))
+            ++found;
+    }
+    return found;
+}
+
+// The launch by hand, so that no turn of the event loop comes between its steps. The quit begins once the launch
+// reaches the step given (a step the launch reports; none: no quit): the quit's own work comes between "quit begun" and
+// "quit ended".
+class LaunchStepsTest : public ControllerFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    LaunchStepsController& launch(const QString& quitIn)
+    {
+        useFixtureData(QStringLiteral("Correct-Horse-7"));
+        chooseSyncMethod(SyncMethod::kNone);
+        cloudAccountMaker = [this](CloudAccountHost& host, const SessionPassword& session) {
+            return std::make_unique<AskedCloudAccount>(host, session, cloudAnswers, [this] {
+                if (m_launching != nullptr)
+                    m_launching->ran("doesUserExistOnCloudServer");
+            });
+        };
+        auto& controller = makeController<LaunchStepsController>();
+        m_launching = &controller;
+        // Followed through the launch's own steps: some of them also run earlier, inside the password step.
+        controller.setStepObserver([this, &controller, quitIn](const QString& step) {
+            steps << step;
+            if (m_quitBegun || m_reached == kLaunchSteps.size() || step != kLaunchSteps.at(m_reached))
+                return;
+            ++m_reached;
+            if (step != quitIn)
+                return;
+            m_quitBegun = true;
+            steps << QStringLiteral("quit begun");
+            controller.terminate();
+            steps << QStringLiteral("quit ended");
+        });
+        controller.setMimportFileName(homePath("Desktop/records.csv"));
+        controller.awakeFromNib();
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+        return controller;
+    }
+
+private:
+    LaunchStepsController* m_launching = nullptr;
+    qsizetype m_reached = 0;
+    bool m_quitBegun = false;
+};
+
+TEST_F(LaunchStepsTest, EveryStepRunsInItsOrder)
+{
+    const LaunchStepsController& controller = launch(QString());
+    EXPECT_EQ(launchStepsInOrder(steps), kLaunchSteps.size()) << steps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(controller.mAppDidFinishLaunching());
+}
+
+TEST_P(LaunchStepsTest, AQuitEndsTheLaunchAfterItsStep)
+{
+    const QString quitIn = QString::fromUtf8(GetParam());
+    const LaunchStepsController& controller = launch(quitIn);
+    const qsizetype quitStep = kLaunchSteps.indexOf(quitIn);
+    ASSERT_GE(quitStep, 0);
+
+    // Every step up to the quit's ran in order; none of the launch's runs after the quit.
+    const qsizetype begun = steps.indexOf(QStringLiteral("quit begun"));
+    ASSERT_GE(begun, 0);
+    EXPECT_EQ(launchStepsInOrder(steps.mid(0, begun)), quitStep + 1) << steps.join(QLatin1Char('\n')).toStdString();
+    const qsizetype ended = steps.indexOf(QStringLiteral("quit ended"));
+    ASSERT_GE(ended, 0);
+    for (qsizetype at = ended + 1; at < steps.size(); ++at)
+        EXPECT_FALSE(kLaunchSteps.contains(steps.at(at))) << steps.at(at).toStdString();
+    EXPECT_EQ(leaves, 1);
+    // The launch counts as finished from the step after the left pane's reload.
+    EXPECT_EQ(controller.mAppDidFinishLaunching(),
+        quitStep > kLaunchSteps.indexOf(QStringLiteral("ran reloadLeftPaneAndSelectFirstRow")));
+}
+
+// The last step of each phase of the launch, and a few within them (a quit begun inside a step lets that step end).
+INSTANTIATE_TEST_SUITE_P(Steps, LaunchStepsTest,
+    ::testing::Values("ran checkForUpdateWithForceAlert", "ran showUserSelectionOrLoginScreen",
+        "ran doesUserExistOnCloudServer", "ran clearTmpFiles", "ran performInitialPasswordCheck",
+        "runDatabaseSyncAtStartup", "ran initTableColumnSorting", "ran restoreSplitViewLayouts", "mainWindowShown",
+        "ran reloadLeftPaneAndSelectFirstRow", "ran refreshButtonTittles", "ran showTipoftheDay",
+        "ran checkForAutoBackup"),
+    [](const ::testing::TestParamInfo<const char*>& testCase) {
+        std::string name = testCase.param;
+        return name.rfind("ran ", 0) == 0 ? name.substr(4) : name;
+    });
+
 // --- Marking the upgrade of a database that has no synchronisation choice yet ---
 
 class UpgradeMarkingTest : public ControllerFixture, public ::testing::WithParamInterface<bool> { };

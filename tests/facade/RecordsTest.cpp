@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 
@@ -494,3 +495,62 @@ TEST_F(RecordsTest, LockedDatabaseTakesNoRecord)
     ASSERT_TRUE(wrapper().decryptWrapperWithPassword("open sesame"));
     EXPECT_EQ(titles(), (QStringList{"Alpha", "Beta"}));
 }
+
+// --- What the writer takes from the dictionary, and what from the item it replaces ---
+
+namespace {
+
+struct WriterCase {
+    const char* name;
+    // Written over a stored record whose item carries the reserve flags 7, 8 and 9, else added.
+    bool overStoredRecord;
+    QVariantMap given;
+    std::uint8_t kind;
+    std::array<std::uint32_t, 3> reserveFlags;
+    std::uint16_t cloudSync;
+};
+
+class RecordWriterTest : public RecordsFixture, public ::testing::WithParamInterface<WriterCase> { };
+
+const QVariantMap kGivenReserveFlags{
+    {kItemReserveFlagFirst, 3u}, {kItemReserveFlagSecond, 4u}, {kItemReserveFlagThird, 5u}};
+
+} // namespace
+
+TEST_P(RecordWriterTest, TheStoredHeaderComesFromTheDictionaryOrTheReplacedItem)
+{
+    const WriterCase& row = GetParam();
+    qsizetype index = 0;
+    if (row.overStoredRecord) {
+        add("Kept");
+        DBRecord& old = *Access::storedRecordAtIndex(wrapper(), 0);
+        old.ReserveFlagFirst = 7;
+        old.ReserveFlagSecond = 8;
+        old.ReserveFlagThird = 9;
+        QVariantMap record = item(0);
+        record.insert(row.given);
+        record.insert(fieldKey(0), QStringLiteral("Changed"));
+        ASSERT_EQ(wrapper().replaceItem(record, 0), FacadeResult::Success);
+    } else {
+        index = add("Added", kUnfiledUIDText, kUnfiledUIDText, row.given);
+    }
+
+    const DBRecord* stored = Access::storedRecordAtIndex(wrapper(), index);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->kind, row.kind);
+    EXPECT_EQ(
+        (std::array<std::uint32_t, 3>{stored->ReserveFlagFirst, stored->ReserveFlagSecond, stored->ReserveFlagThird}),
+        row.reserveFlags);
+    EXPECT_EQ(stored->cloudSync, row.cloudSync);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordWriterTest,
+    // A synchronised record is flagged for upload; a local-only one only when it was synchronised before.
+    ::testing::Values(
+        WriterCase{"NewRecordTakesTheGivenReserveFlags", false, kGivenReserveFlags, kDBKindRecord, {3, 4, 5}, 1},
+        WriterCase{"ReplacementKeepsTheReserveFlagsOfItsItem", true, kGivenReserveFlags, kDBKindRecord, {7, 8, 9}, 1},
+        WriterCase{
+            "NewLocalOnlyRecordIsNotReported", false, {{kRecordIsLocalOnly, 1}}, kDBKindLocalOnlyRecord, {0, 0, 0}, 0},
+        WriterCase{"BecomingLocalOnlyIsReportedOnceMore", true, {{kRecordIsLocalOnly, 1}}, kDBKindLocalOnlyRecord,
+            {7, 8, 9}, 1}),
+    [](const ::testing::TestParamInfo<WriterCase>& testCase) { return std::string(testCase.param.name); });

@@ -1,14 +1,10 @@
 #include "facade/AttachmentFiles.h"
-#include "facade/FacadeLog.h"
 #include "facade/RecordBodyStrings.h"
 #include "facade/RecordReadContext.h"
 #include "facade/StoredItemDictionaries.h"
-#include "facade/StoredTypeItems.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
-#include "model/CTessarString.h"
 #include "model/LocalizedNames.h"
-#include "model/TSNUID.h"
 #include "model/TessarExtendedString.h"
 #include "portable/AttachmentLength.h"
 #include "portable/CTessarinDatabase.h"
@@ -20,7 +16,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -32,8 +27,6 @@ namespace {
 
 // The fields of an older type item that carry labels and mask bits of their own.
 constexpr int kOlderTypeLabelledFields = 6;
-// A custom label block of ten empty labels: nothing of the record's own.
-constexpr qsizetype kEmptyLabelBlockSize = kFieldCount;
 
 bool isMasked(std::uint16_t mask, int field)
 {
@@ -91,11 +84,6 @@ RecordCustomFields customFieldsFor(const QVariantMap* type, const QString* ownLa
     return {QVariant(fields), equalsType};
 }
 
-std::uint32_t lowBits32(const QVariant& value)
-{
-    return static_cast<std::uint32_t>(value.toULongLong());
-}
-
 // The record list's "Attachment" of a record whose body names an attachment.
 QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber, const QString& folder)
 {
@@ -105,40 +93,6 @@ QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber,
     return AttachmentFiles::attachmentInfo(
         name, strings.text(kPasskeyString), QDir(folder).filePath(AttachmentFiles::fileName(recordNumber)));
 }
-
-// The body strings of a new record item, each converted once (and wiped when the holder ends), and stored in one
-// pass that grows the block once; own labels stored after them are given room with the strings.
-class RecordBodyTexts {
-public:
-    void set(int index, const QString& text)
-    {
-        m_texts[std::size_t(index)].emplace(text);
-        m_bytes += std::strlen(m_texts[std::size_t(index)]->cString());
-    }
-    // Makes room for the strings and `extraBytes` more. Only a saving: when it fails, the stores grow the block.
-    void reserve(MemHandle block, std::size_t extraBytes) const
-    {
-        const std::size_t size = GetHandleSize(block);
-        // A block shrinks in place and keeps its room.
-        if (MemHandleResize(block, size + m_bytes + extraBytes) == kMemNoErr)
-            (void)MemHandleResize(block, size);
-    }
-    // Replaces the strings set, all in one pass over the body; false when the body could not hold them.
-    bool store(MemHandle block) const
-    {
-        std::array<STReplacement, kDBEmptyBodyStringCount> replacements{};
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < m_texts.size(); ++i) {
-            if (m_texts[i])
-                replacements[count++] = {static_cast<std::uint16_t>(i), m_texts[i]->cString()};
-        }
-        return STReplaceStrings(block, kDBItemHeaderSize, replacements.data(), count);
-    }
-
-private:
-    std::array<std::optional<CTessarString>, kDBEmptyBodyStringCount> m_texts;
-    std::size_t m_bytes = 0;
-};
 
 } // namespace
 
@@ -518,181 +472,4 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
     for (int i = kOlderTypeLabelledFields; i < kFieldCount - 1; ++i)
         dictionary.insert(fieldKey(i), fieldDescriptor(fieldKey(i), false));
     dictionary.insert(fieldKey(kFieldCount - 1), fieldDescriptor(kDateModLabel, false));
-}
-
-// --- Writer ---
-
-DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(
-    QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear, WriteRefusal* refusal)
-{
-    const Guard hold = lockFacade();
-    facadeLog(QStringLiteral("CreateNewRecord: ") + record.value(kItemUID).toString());
-    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised(), refusal, oldInClear);
-}
-
-FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
-{
-    switch (refusal) {
-    case WriteRefusal::None:
-    case WriteRefusal::Unchanged:
-        return FacadeResult::Success;
-    case WriteRefusal::TooLarge:
-        return FacadeResult::TooLarge;
-    case WriteRefusal::ZeroCharacter:
-    case WriteRefusal::Refused:
-        break;
-    }
-    return FacadeResult::BadInput;
-}
-
-DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
-    const RecordWriting& writing, WriteRefusal* refusal, const ReadableBody* oldInClear)
-{
-    const Guard hold = lockFacade();
-    WriteRefusal ignored = WriteRefusal::None;
-    WriteRefusal& why = refusal ? *refusal : ignored;
-    why = WriteRefusal::Refused;
-    CTessarinDatabase* database = writableDatabase();
-    if (!database)
-        return nullptr;
-    if (!writing.makeUID && !StoredTypeItems::isStorableUID(record.value(kItemUID).toString()))
-        return nullptr;
-    if (holdsZeroCharacter(record)) {
-        facadeLog(QStringLiteral("Record refused: a value holds a zero character, at which it would be cut"));
-        why = WriteRefusal::ZeroCharacter;
-        return nullptr;
-    }
-    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
-    if (!block)
-        return nullptr;
-    const bool localOnly = writing.followLocalOnly && record.value(kRecordIsLocalOnly).toInt() != 0;
-    const bool takeAttachment = record.contains(kKeyAttachment)
-        && (!writing.attachmentOnlyOverAttachment
-            || (oldRecord && (oldInClear ? recordHasAttachment(*oldInClear) : recordHasAttachment(oldRecord))));
-
-    {
-        const LockedHandle header(block.get());
-        DBRecord& item = *header.as<DBRecord>();
-        if (oldRecord) {
-            item.attributes = oldRecord->attributes;
-            item.palmUID = oldRecord->palmUID;
-            item.recordNumber = oldRecord->recordNumber;
-            item.reserved = oldRecord->reserved;
-            item.record.viewCounter = oldRecord->record.viewCounter;
-            item.ReserveFlagFirst = oldRecord->ReserveFlagFirst;
-            item.ReserveFlagSecond = oldRecord->ReserveFlagSecond;
-            item.ReserveFlagThird = oldRecord->ReserveFlagThird;
-        }
-        if (record.contains(kRecordFlags))
-            item.attributes = static_cast<std::uint8_t>(record.value(kRecordFlags).toInt());
-        else if (writing.reviveDeleted)
-            item.attributes &= std::uint8_t(~kDBAttrDeleted);
-        if (localOnly) {
-            item.kind = kDBKindLocalOnlyRecord;
-            // A record that becomes local-only is reported to the cloud once more.
-            item.cloudSync = oldRecord && oldRecord->kind == kDBKindRecord ? 1 : 0;
-        }
-        if (record.contains(kRecordPalmUID))
-            item.palmUID = lowBits32(record.value(kRecordPalmUID));
-        else
-            record.insert(kRecordPalmUID, unsigned(item.palmUID));
-        if (item.recordNumber == 0) {
-            if (record.contains(kRecordUniqueID)) {
-                item.recordNumber = lowBits32(record.value(kRecordUniqueID));
-            } else {
-                item.recordNumber = m_database->NewRecordNumber();
-                record.insert(kRecordUniqueID, unsigned(item.recordNumber));
-            }
-        }
-        if (!record.contains(kRecordUniqueID))
-            record.insert(kRecordUniqueID, unsigned(item.recordNumber));
-        if (record.contains(kRecordViewedCounter))
-            item.record.viewCounter = static_cast<std::uint16_t>(record.value(kRecordViewedCounter).toUInt());
-        else
-            record.insert(kRecordViewedCounter, unsigned(item.record.viewCounter));
-        // Anything but a UID text would be read as the nil UID, which other such records would share.
-        if (!isUIDText(record.value(kItemUID).toString()))
-            record.insert(kItemUID, TSNUID::uniqueUID());
-        uidFromText(record.value(kItemUID).toString(), item.uid);
-        uidFromText(record.value(kRecordTypeUID).toString(), item.record.typeUID);
-        uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
-    }
-
-    RecordBodyTexts texts;
-    for (int i = 0; i < kFieldCount; ++i)
-        texts.set(i, record.value(fieldKey(i)).toString());
-    texts.set(kNoteString, noteForStorage(record.value(kRecordNote).toString()));
-    if (takeAttachment) {
-        const QVariantMap attachment = record.value(kKeyAttachment).toMap();
-        if (attachment.contains(kAttachmentName))
-            texts.set(kAttachmentNameString, attachment.value(kAttachmentName).toString());
-        if (attachment.contains(kAttachmentPasskey))
-            texts.set(kPasskeyString, attachment.value(kAttachmentPasskey).toString());
-    }
-
-    const WritingType* writingType = writingTypeFor(record.value(kRecordTypeUID).toString());
-    const QVariantMap* type = writingType ? &writingType->dictionary : nullptr;
-    std::uint16_t mask = 0;
-    QByteArray labels;
-    if (record.contains(kRecordCustomFields)) {
-        // Only labels that differ from the type's are the record's own; the others stay empty.
-        const QVariantMap custom = record.value(kRecordCustomFields).toMap();
-        for (int j = 0; j < kFieldCount; ++j) {
-            const QVariantMap descriptor = custom.value(fieldKey(j)).toMap();
-            const QString label = descriptor.value(kFieldName).toString();
-            if (!type || label != type->value(fieldKey(j)).toMap().value(kFieldName).toString())
-                labels.append(CTessarString(label).cString());
-            labels.append('\0');
-            if (descriptor.value(kFieldMask).toInt() != 0)
-                mask |= std::uint16_t(1u << j);
-        }
-    } else if (writingType) {
-        mask = writingType->mask;
-    }
-    const bool ownLabels = labels.size() > kEmptyLabelBlockSize;
-
-    // The strings and labels are refused only when they would make the body longer than an item can hold.
-    why = WriteRefusal::TooLarge;
-    if (ownLabels)
-        texts.reserve(block.get(), std::size_t(labels.size()));
-    if (!texts.store(block.get()))
-        return nullptr;
-    if (ownLabels) {
-        const std::size_t size = GetHandleSize(block.get());
-        if (labels.size() > qsizetype(kDBMaxBodySize)
-            || MemHandleResize(block.get(), size + std::size_t(labels.size())) != kMemNoErr
-            || !database->InsertCustomFieldLabels(block.get(), labels.constData(), std::uint16_t(labels.size())))
-            return nullptr;
-    }
-
-    why = WriteRefusal::Refused;
-    {
-        const LockedHandle header(block.get());
-        DBRecord& item = *header.as<DBRecord>();
-        item.record.fieldMask = mask;
-        item.record.iconNumber = static_cast<std::uint16_t>(record.value(kItemIconID).toInt());
-        if (writing.stateFromDictionary && (oldRecord || record.contains(kItemTimestamp)))
-            item.timestamp = StoredTypeItems::finiteTimestamp(record.value(kItemTimestamp));
-        else if (record.contains(kItemTimestamp))
-            item.timestamp = record.value(kItemTimestamp).toDouble();
-        if (writing.stateFromDictionary && (oldRecord || record.contains(kItemIsSyncedWithCloud)))
-            item.cloudSync = static_cast<std::uint16_t>(record.value(kItemIsSyncedWithCloud).toUInt());
-        if (!oldRecord) {
-            if (!writing.stateFromDictionary && record.contains(kItemIsSyncedWithCloud))
-                item.cloudSync = 1;
-            if (record.contains(kItemReserveFlagFirst))
-                item.ReserveFlagFirst = static_cast<std::uint16_t>(record.value(kItemReserveFlagFirst).toUInt());
-            if (record.contains(kItemReserveFlagSecond))
-                item.ReserveFlagSecond = static_cast<std::uint16_t>(record.value(kItemReserveFlagSecond).toUInt());
-            if (record.contains(kItemReserveFlagThird))
-                item.ReserveFlagThird = lowBits32(record.value(kItemReserveFlagThird));
-        }
-    }
-    // A record that becomes local-only leaves its synchronised self behind as deleted.
-    if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
-        oldRecord->attributes |= kDBAttrDeleted;
-    bool unchanged = false;
-    DBRecord* stored = database->StoreRecord(oldRecord, std::move(block), true, &unchanged, oldInClear);
-    why = stored ? WriteRefusal::None : unchanged ? WriteRefusal::Unchanged : WriteRefusal::Refused;
-    return stored;
 }
