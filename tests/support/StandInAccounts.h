@@ -100,7 +100,8 @@ public:
         QMutexLocker locker(&m_state->service->store().lock());
         m_state->service->options().newAccountStatus = status;
     }
-    // As a login would: the account the service counts as signed in, and the client holding the token issued for it.
+    // A session of the account, its token held by the client as a login's answer leaves it (synchronous requests
+    // present it).
     void setSignedIn(const QString& email) { CloudSessionToken::set(m_state->service->openSession(email)); }
     // The account signs in with a second factor, the code the service mailed; a resent code comes with the message.
     // The two-factor scripts are the store's from the first call on.

@@ -143,8 +143,7 @@ QString StandInService::accountOf(const Request& request)
                 return email;
         }
     }
-    email = m_store.meta(QStringLiteral("signedIn"));
-    return hasAccount(email) ? email : QString();
+    return {};
 }
 
 bool StandInService::hasAccount(const QString& email)
@@ -158,7 +157,6 @@ QByteArray StandInService::openSession(const QString& email)
     const QByteArray token = standInRandomText(16);
     m_store.run(
         QStringLiteral("INSERT INTO sessions (token, email) VALUES (?, ?)"), {QString::fromLatin1(token), email});
-    m_store.setMeta(QStringLiteral("signedIn"), email);
     return token;
 }
 

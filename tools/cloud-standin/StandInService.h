@@ -56,8 +56,8 @@ public:
     Reply answer(const Request& request);
 
     // --- Accounts and sessions ---
-    // The account a request acts for: the one its session token, its "userName" credential, its session cookie or
-    // (for requests that carry none of them) the last sign-in names; empty when none exists.
+    // The account a request acts for: the one its session token, its "userName" credential or its session cookie
+    // names; empty when none does (a request without a valid session gets the service's not-signed-in answer).
     QString accountOf(const Request& request);
     bool hasAccount(const QString& email);
     // A new session for the account; the token is random.
