@@ -102,8 +102,7 @@ protected:
     {
         StandInStore& store = service->store();
         QMutexLocker locker(&store.lock());
-        return store
-            .value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ? AND kind = 'record'"), {kUser})
+        return store.value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ? AND kind = 'record'"), {kUser})
             .toInt();
     }
 
@@ -123,7 +122,8 @@ TEST_P(TwoFactorUploadTest, RowsGoOnlyOnceTheMailedCodeWasTaken)
     prompt->willDo(row.does);
     upload();
     EXPECT_EQ(prompt->asked(), 1);
-    EXPECT_EQ(scripts().count(QStringLiteral("saveSyncDiff.php")), row.uploaded ? 1 : 0) << scripts().join(' ').toStdString();
+    EXPECT_EQ(scripts().count(QStringLiteral("saveSyncDiff.php")), row.uploaded ? 1 : 0)
+        << scripts().join(' ').toStdString();
     EXPECT_EQ(keptRecords(), row.uploaded ? waiting : 0);
     EXPECT_EQ(flagged(), row.uploaded ? 0 : waiting);
     EXPECT_EQ(reports().count(uploadSucceeded), row.uploaded ? 1 : 0);

@@ -390,7 +390,7 @@ TEST_F(CloudStandInTest, ARequestWithoutAValidSessionIsNotSignedIn)
     ASSERT_EQ(waiting.json().value("bool2Factor").toInt(), 1) << waiting.body.toStdString();
     ASSERT_TRUE(waiting.sessionToken.isEmpty());
     const QList<QList<QPair<QByteArray, QByteArray>>> withoutSession = {
-        {}, {{"sesstkn", "never-issued"}}, {{"Cookie", "standin_session=never-issued"}}};
+        {}, {{"sesstkn", "never-issued"}}, {{"Cookie", StandInService::kSessionCookie + "=never-issued"}}};
     for (const Script& script : scripts) {
         for (const auto& headers : withoutSession) {
             SCOPED_TRACE(script.name.toStdString() + " " + (headers.isEmpty() ? "" : headers.front().second.data()));
@@ -407,6 +407,11 @@ TEST_F(CloudStandInTest, ARequestWithoutAValidSessionIsNotSignedIn)
     EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}})) << answer.body.toStdString();
     EXPECT_GT(keptRows({kAnn}), 0);
     EXPECT_EQ(keptRows({kBob}), 0);
+
+    // A closed session, named by the cookie alone as a queued request names it, signs nothing in any more.
+    client->send(QStringLiteral("closeSession.php"));
+    answer = client->send(QStringLiteral("saveSyncDiff.php"), rowsSent);
+    EXPECT_EQ(answer.json().value("auth").toInt(), int(CloudAuth::SessionExpired)) << answer.body.toStdString();
 }
 
 TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)

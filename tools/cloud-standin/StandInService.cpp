@@ -135,13 +135,15 @@ QString StandInService::accountOf(const Request& request)
         if (hasAccount(email))
             return email;
     }
+    return sessionAccount(sessionCookie(request));
+}
+
+QByteArray StandInService::sessionCookie(const Request& request)
+{
     for (const QByteArray& cookie : request.header("Cookie").split(';')) {
         const QByteArray pair = cookie.trimmed();
-        if (pair.startsWith("standin_session=")) {
-            email = sessionAccount(pair.mid(int(qstrlen("standin_session="))));
-            if (!email.isEmpty())
-                return email;
-        }
+        if (pair.startsWith(kSessionCookie + '='))
+            return pair.mid(kSessionCookie.size() + 1);
     }
     return {};
 }
