@@ -138,15 +138,14 @@ private:
     QPointer<TKController> m_controller;
 };
 
-// A queued sign-in that waits for the mailed code asks for it with the sign-in's own prompt, on the main thread.
+// A sign-in that waits for the mailed code asks for it with the sign-in's own prompt, on the main thread.
 class ControllerSecondFactorPrompt final : public SecondFactorPrompt {
 public:
     void setController(TKController& controller) { m_controller = &controller; }
-    void askForCode(std::function<void()> accepted) override
+    void askForCode(std::function<void(bool)> answered) override
     {
-        onMain([this, accepted = std::move(accepted)] {
-            if (m_controller != nullptr && m_controller->cloudAccount().show2FactorAuthenticationDialog())
-                accepted();
+        onMain([this, answered = std::move(answered)] {
+            answered(m_controller != nullptr && m_controller->cloudAccount().show2FactorAuthenticationDialog());
         });
     }
 

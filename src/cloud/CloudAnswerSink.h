@@ -60,13 +60,14 @@ public:
     static CloudNotices* install(CloudNotices* notices);
 };
 
-// Who asks the person for the two-factor code when a queued sign-in was answered without a session because the
-// service mailed a code; none until installed, and the sign-in then ends there. Called from any thread; the asking
-// happens on the main thread, and `accepted` runs there once the service took a code.
+// Who asks the person for the two-factor code when a sign-in (the queued one, or the one before an upload) was
+// answered without a session because the service mailed a code; none until installed, and what waited then ends
+// there. Called from any thread; the asking happens on the main thread, one prompt at a time, and `answered` runs
+// there with whether the service took a code (false: the person quit, or a prompt was up already).
 class SecondFactorPrompt {
 public:
     virtual ~SecondFactorPrompt() = default;
-    virtual void askForCode(std::function<void()> accepted) = 0;
+    virtual void askForCode(std::function<void(bool accepted)> answered) = 0;
 
     static SecondFactorPrompt* installed();
     static SecondFactorPrompt* install(SecondFactorPrompt* prompt);

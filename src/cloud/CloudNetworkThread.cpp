@@ -1,5 +1,6 @@
 #include "cloud/CloudNetworkThread.h"
 
+#include "cloud/CloudSessionToken.h"
 #include "platform/QuitState.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ void CloudNetworkThread::send(const CloudRequest& request, std::function<void(co
             return;
         }
         auto* manager = new QNetworkAccessManager(context);
+        manager->setCookieJar(CloudSessionToken::newCookieJar());
         CloudTransfer::start(
             *manager, request, [](int) {},
             [manager, finished](const CloudResponse& response) {

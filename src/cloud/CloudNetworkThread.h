@@ -8,7 +8,8 @@
 
 // The thread synchronous cloud requests run on, apart from every caller (the GUI thread, the queue's worker, any
 // other), so a caller that blocks while it waits never holds up the answer it waits for. Each request gets a network
-// manager of its own, so requests share no connection state.
+// manager of its own, so requests share no connection; the service's session cookies are the one state they share
+// (CloudSessionToken).
 class CloudNetworkThread {
 public:
     // The process's network thread, started on first use and stopped with the application object.

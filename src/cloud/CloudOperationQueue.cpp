@@ -1,5 +1,6 @@
 #include "cloud/CloudOperationQueue.h"
 
+#include "cloud/CloudSessionToken.h"
 #include "cloud/TSNServerCommunicator.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,11 @@
 CloudOperationQueue::CloudOperationQueue()
     : m_worker(QStringLiteral("cloud queue"))
 {
-    m_worker.postAndWait([this] { m_manager = new QNetworkAccessManager(m_worker.context()); });
+    m_worker.postAndWait([this] {
+        m_manager = new QNetworkAccessManager(m_worker.context());
+        // The session the last sign-in opened, synchronous or queued, goes with each queued request.
+        m_manager->setCookieJar(CloudSessionToken::newCookieJar());
+    });
 }
 
 CloudOperationQueue::~CloudOperationQueue()

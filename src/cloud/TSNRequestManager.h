@@ -154,6 +154,10 @@ public:
     // How many two-factor codes the service took in this run: a sign-in that waited for a code is answered once
     // this moved on.
     int codesTaken() const { return m_codesTaken.load(); }
+    // What follows a sign-in the service answered without a session (it mailed a code): the installed prompt asks
+    // for the code, and `answered` runs on the main thread with whether the service took it (never once this
+    // manager went); without a prompt it runs at once with false. Any thread.
+    void askForSecondFactor(std::function<void(bool accepted)> answered);
     // Code 2: posts "TSNPasswordChanged" with {2, 1}.
     void postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation);
     // The synchronous account check: stores "resetPassword" and files the answer for the user; why it got no answer
@@ -275,7 +279,9 @@ public:
     // --- Upload of local changes (SyncUpload.cpp) ---
     // Returns at once (online and synchronising only; else the body is dropped and the items stay flagged): a worker
     // signs the default user in synchronously with the session's cloud password and, when that is answered YES,
-    // queues POST "saveSyncDiff.php" with the body; the answer goes to dataUploadDidFinish.
+    // queues POST "saveSyncDiff.php" with the body; the answer goes to dataUploadDidFinish. A sign-in answered
+    // without a session (a two-factor code mailed) sends nothing until the code was taken (askForSecondFactor);
+    // without it the body is dropped, the items stay flagged for the next pass and the upload reports {0, 4}.
     void uploadSyncDataToServer(const QVariantMap& body);
     // The same for a body built as JSON, which is written out as it is.
     void uploadSyncDataToServer(const QJsonObject& body);

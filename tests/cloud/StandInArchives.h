@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StandInSignedIn.h"
 #include "cloud-standin/StandInService.h"
 #include "support/StandInHttpsServer.h"
 
@@ -22,6 +23,7 @@ public:
     {
         m_state->service = std::make_unique<StandInService>(
             m_state->folder.filePath(QStringLiteral("archives.sqlite")), StandInService::Options{});
+        m_state->signedIn = std::make_unique<StandInSignedIn>(*m_state->service);
         setAccount(QStringLiteral("ann@example.com"));
         const std::shared_ptr<State> state = m_state;
         server.setHandler(QStringLiteral("saveAttachment.php"),
@@ -34,14 +36,7 @@ public:
             [state](const StandInHttpsServer::Request& request) { return state->get(Kind::Icons, request); });
     }
 
-    void setAccount(const QString& account)
-    {
-        StandInService& service = *m_state->service;
-        QMutexLocker locker(&service.store().lock());
-        if (!service.hasAccount(account))
-            service.putAccount(account, QStringLiteral("archives"));
-        service.store().setMeta(QStringLiteral("signedIn"), account);
-    }
+    void setAccount(const QString& account) { m_state->signedIn->signIn(account, QStringLiteral("archives")); }
     // The account's kept archive of the kind.
     QByteArray kept(Kind kind) const
     {
@@ -49,7 +44,7 @@ public:
         QMutexLocker locker(&store.lock());
         return store
             .value(QStringLiteral("SELECT bytes FROM archives WHERE email = ? AND kind = ?"),
-                {store.meta(QStringLiteral("signedIn")), kindName(kind)})
+                {m_state->signedIn->account(), kindName(kind)})
             .toByteArray();
     }
     // Sends these bytes for the kind instead of the kept archive.
@@ -72,7 +67,7 @@ private:
     struct State {
         StandInHttpsServer::Reply save(Kind kind, const StandInHttpsServer::Request& request)
         {
-            StandInHttpsServer::Reply reply = service->answer(request);
+            StandInHttpsServer::Reply reply = signedIn->answer(request);
             QMutexLocker locker(&lock);
             if (kind == Kind::Icons)
                 reply.body = iconAnswer;
@@ -85,11 +80,12 @@ private:
                 if (served.contains(kind))
                     return {200, served.value(kind)};
             }
-            return service->answer(request);
+            return signedIn->answer(request);
         }
 
         QTemporaryDir folder;
         std::unique_ptr<StandInService> service;
+        std::unique_ptr<StandInSignedIn> signedIn;
         QMutex lock;
         QMap<Kind, QByteArray> served;
         QByteArray iconAnswer = R"({"icon":[]})";

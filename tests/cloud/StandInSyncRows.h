@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StandInSignedIn.h"
 #include "cloud-standin/StandInService.h"
 #include "support/StandInHttpsServer.h"
 
@@ -26,22 +27,16 @@ public:
         options.firstStamp = kFirstTime;
         m_state->service =
             std::make_unique<StandInService>(m_state->folder.filePath(QStringLiteral("rows.sqlite")), options);
+        m_state->signedIn = std::make_unique<StandInSignedIn>(*m_state->service);
         setAccount(QStringLiteral("ann@example.com"));
         const std::shared_ptr<State> state = m_state;
         for (const char* script : {"saveSyncDiff.php", "getSyncDiff.php", "getRecordIds.php"}) {
             server.setHandler(QString::fromLatin1(script),
-                [state](const StandInHttpsServer::Request& request) { return state->service->answer(request); });
+                [state](const StandInHttpsServer::Request& request) { return state->signedIn->answer(request); });
         }
     }
 
-    void setAccount(const QString& account)
-    {
-        StandInService& service = *m_state->service;
-        QMutexLocker locker(&service.store().lock());
-        if (!service.hasAccount(account))
-            service.putAccount(account, QStringLiteral("rows"));
-        service.store().setMeta(QStringLiteral("signedIn"), account);
-    }
+    void setAccount(const QString& account) { m_state->signedIn->signIn(account, QStringLiteral("rows")); }
     // The status every row of the next uploads is answered with.
     void setUploadStatus(int status)
     {
@@ -57,7 +52,7 @@ public:
         QMap<qint64, QJsonArray> found;
         const QList<QVariantList> rows =
             store.select(QStringLiteral("SELECT identity, row FROM rows WHERE email = ? AND kind = 'record'"),
-                {store.meta(QStringLiteral("signedIn"))});
+                {m_state->signedIn->account()});
         for (const QVariantList& row : rows)
             found.insert(row[0].toLongLong(), QJsonDocument::fromJson(row[1].toString().toUtf8()).array());
         return found;
@@ -67,6 +62,7 @@ private:
     struct State {
         QTemporaryDir folder;
         std::unique_ptr<StandInService> service;
+        std::unique_ptr<StandInSignedIn> signedIn;
     };
     std::shared_ptr<State> m_state;
 };

@@ -26,8 +26,8 @@ protected:
         ASSERT_TRUE(service->store().isOpen());
         service->install(*server);
         ASSERT_TRUE(service->putAccount(kUser, kMasterPassword));
-        // As the application's sign-in before a pass.
-        service->openSession(kUser);
+        // The application's sign-in before a pass: its session goes with the pass's queued requests.
+        ASSERT_TRUE(manager->canLoginWithUserName(kUser, kMasterPassword));
     }
     void TearDown() override
     {

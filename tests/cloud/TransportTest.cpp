@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, OfflineGateTest,
 
 class SessionTokenTest : public CloudFixture {
 protected:
-    QByteArray tokenSentBy(const std::shared_ptr<TSNServerCommunicator>& op, bool queued)
+    // The header of that name on the one request the operation sent.
+    QByteArray headerSentBy(const QByteArray& name, const std::shared_ptr<TSNServerCommunicator>& op, bool queued)
     {
         server->clearLog();
         if (queued)
@@ -53,9 +54,46 @@ protected:
         else
             EXPECT_TRUE(op->sendSynchronousRequest().has_value());
         const auto log = server->log();
-        return log.isEmpty() ? QByteArray("(nothing sent)") : log.front().header("sesstkn");
+        return log.isEmpty() ? QByteArray("(nothing sent)") : log.front().header(name);
+    }
+    QByteArray tokenSentBy(const std::shared_ptr<TSNServerCommunicator>& op, bool queued)
+    {
+        return headerSentBy("sesstkn", op, queued);
+    }
+    QByteArray cookieSentBy(const std::shared_ptr<TSNServerCommunicator>& op, bool queued)
+    {
+        return headerSentBy("Cookie", op, queued);
+    }
+    static StandInHttpsServer::Reply settingCookie(const QByteArray& session)
+    {
+        StandInHttpsServer::Reply reply{200, R"({"auth":1})"};
+        reply.headers = {{"Set-Cookie", "service_session=" + session + "; Path=/; Secure; HttpOnly"}};
+        return reply;
     }
 };
+
+// Queued requests send no token: the session a sign-in opened reaches them as the cookie its answer set, whichever
+// road the sign-in took. The cookie lives as the token does, and is forgotten with it.
+TEST_F(SessionTokenTest, TheSessionCookieOfAnySignInGoesWithEveryLaterRequest)
+{
+    server->setReply(settingCookie("from-synchronous"));
+    EXPECT_EQ(cookieSentBy(operation("login.php"), false), QByteArray());
+    server->setReply({200, R"({"auth":1})"});
+    EXPECT_EQ(cookieSentBy(operation("saveSyncDiff.php"), true), "service_session=from-synchronous");
+    EXPECT_EQ(cookieSentBy(operation("getSyncDiff.php", TSNServerCommunicator::kRequestGet), true),
+        "service_session=from-synchronous");
+    EXPECT_EQ(cookieSentBy(operation("checkUser.php"), false), "service_session=from-synchronous");
+
+    // A queued sign-in's cookie replaces it for the synchronous requests too.
+    server->setReply(settingCookie("from-queued"));
+    EXPECT_EQ(cookieSentBy(operation("login.php"), true), "service_session=from-synchronous");
+    server->setReply({200, R"({"auth":1})"});
+    EXPECT_EQ(cookieSentBy(operation("checkUser.php"), false), "service_session=from-queued");
+
+    CloudSessionToken::set({});
+    EXPECT_EQ(cookieSentBy(operation("saveSyncDiff.php"), true), QByteArray());
+    EXPECT_EQ(cookieSentBy(operation("checkUser.php"), false), QByteArray());
+}
 
 TEST_F(SessionTokenTest, OnlyASynchronousAnswerSetsItAndOnlySynchronousPostsSendIt)
 {

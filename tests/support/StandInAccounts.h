@@ -5,6 +5,8 @@
 #include "support/StandInHttpsServer.h"
 
 #include <QMutex>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -100,8 +102,18 @@ public:
         QMutexLocker locker(&m_state->service->store().lock());
         m_state->service->options().newAccountStatus = status;
     }
-    // As a login would: the account the service counts as signed in, and the client holding the token issued for it.
-    void setSignedIn(const QString& email) { CloudSessionToken::set(m_state->service->openSession(email)); }
+    // As a login would: a session of the account, the client holding its token and the cookie that carries it.
+    void setSignedIn(const QString& email)
+    {
+        const QByteArray token = m_state->service->openSession(email);
+        CloudSessionToken::set(token);
+        QNetworkCookie cookie(StandInService::kSessionCookie, token);
+        cookie.setPath(QStringLiteral("/"));
+        cookie.setSecure(true);
+        cookie.setHttpOnly(true);
+        const std::unique_ptr<QNetworkCookieJar> jar(CloudSessionToken::newCookieJar());
+        jar->setCookiesFromUrl({cookie}, m_server.url(QStringLiteral("/")));
+    }
     // The account signs in with a second factor, the code the service mailed; a resent code comes with the message.
     // The two-factor scripts are the store's from the first call on.
     void setTwoFactor(const QString& email, const QString& code, const QString& resendMessage)

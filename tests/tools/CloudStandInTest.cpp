@@ -3,6 +3,7 @@
 #include "StandInClient.h"
 
 #include "cloud-standin/CloudStandIn.h"
+#include "cloud/CloudCodes.h"
 #include "cloud/CloudScripts.h"
 #include "cloud/HPost.h"
 #include "cloud/RelayMailForm.h"
@@ -350,6 +351,67 @@ TEST_F(CloudStandInTest, TwoFactorOpensNoSessionBeforeTheCodeAndTrustsTheInstall
     const StandInClient::Answer anew = signIn(QStringLiteral("desk-1"), 0);
     EXPECT_EQ(anew.json().value("bool2Factor").toInt(), 1);
     EXPECT_TRUE(anew.sessionToken.isEmpty());
+}
+
+// A request acts only for the session it carries (its token or its cookie): one without, or with one never issued,
+// is answered as not signed in and keeps nothing, however recently some account signed in; a two-factor sign-in
+// still waiting for its code opened none either.
+TEST_F(CloudStandInTest, ARequestWithoutAValidSessionIsNotSignedIn)
+{
+    const QByteArray token = signedIn(kAnn);
+    standIn->service().putAccount(kBob, kPassword);
+    ASSERT_TRUE(standIn->service().setTwoFactor(kBob, true));
+    const auto keptRows = [&](const QStringList& accounts) {
+        StandInStore& store = standIn->service().store();
+        std::lock_guard locker(store.lock());
+        int count = 0;
+        for (const QString& account : accounts)
+            count += store.value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ?"), {account}).toInt();
+        return count;
+    };
+    const QJsonObject rowsSent =
+        upload(rows({typeRow(QStringLiteral("T1"))}), rows({recordRow(QStringLiteral("R1"), 11)}));
+    struct Script {
+        QString name;
+        std::optional<QJsonObject> body;
+    };
+    const QList<Script> scripts = {{QStringLiteral("saveSyncDiff.php"), rowsSent},
+        {QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt},
+        {QStringLiteral("getRecordIds.php"), QJsonObject()},
+        {QStringLiteral("saveFavouriteRecord.php"),
+            QJsonObject{{"recordId", StandInClient::plain("11")}, {"favourite", StandInClient::plain("1")}}},
+        {QStringLiteral("getAttachment.php"), QJsonObject()}, {QStringLiteral("getCustomIcon.php"), QJsonObject()},
+        {QStringLiteral("receiveRecordSummary.php"), QJsonObject()}};
+
+    // Another installation: Bob's sign-in there waits for its code, and Ann's session is not its own.
+    StandInClient other(*standIn);
+    const StandInClient::Answer waiting =
+        other.send(QStringLiteral("login.php"), StandInClient::signIn(kBob, kPassword));
+    ASSERT_EQ(waiting.json().value("bool2Factor").toInt(), 1) << waiting.body.toStdString();
+    ASSERT_TRUE(waiting.sessionToken.isEmpty());
+    const QList<QList<QPair<QByteArray, QByteArray>>> withoutSession = {
+        {}, {{"sesstkn", "never-issued"}}, {{"Cookie", StandInService::kSessionCookie + "=never-issued"}}};
+    for (const Script& script : scripts) {
+        for (const auto& headers : withoutSession) {
+            SCOPED_TRACE(script.name.toStdString() + " " + (headers.isEmpty() ? "" : headers.front().second.data()));
+            const StandInClient::Answer answer = other.send(script.name, script.body, headers);
+            EXPECT_EQ(answer.json().value("auth").toInt(), int(CloudAuth::SessionExpired)) << answer.body.toStdString();
+        }
+    }
+    EXPECT_EQ(keptRows({kAnn, kBob}), 0);
+
+    // The same upload in Ann's session, by its token or by the cookie her sign-in set, keeps her rows.
+    StandInClient::Answer answer = client->send(QStringLiteral("saveSyncDiff.php"), rowsSent, {{"sesstkn", token}});
+    EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}})) << answer.body.toStdString();
+    answer = client->send(QStringLiteral("saveSyncDiff.php"), rowsSent);
+    EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}})) << answer.body.toStdString();
+    EXPECT_GT(keptRows({kAnn}), 0);
+    EXPECT_EQ(keptRows({kBob}), 0);
+
+    // A closed session, named by the cookie alone as a queued request names it, signs nothing in any more.
+    client->send(QStringLiteral("closeSession.php"));
+    answer = client->send(QStringLiteral("saveSyncDiff.php"), rowsSent);
+    EXPECT_EQ(answer.json().value("auth").toInt(), int(CloudAuth::SessionExpired)) << answer.body.toStdString();
 }
 
 TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)

@@ -133,7 +133,7 @@ qint64 codeAskedBy(Service& service, const QString& email, const QString& device
 
 QList<StandInHttpsServer::Header> sessionHeaders(const QByteArray& token)
 {
-    return {{"sesstkn", token}, {"Set-Cookie", "standin_session=" + token + "; Path=/; Secure; HttpOnly"}};
+    return {{"sesstkn", token}, {"Set-Cookie", Service::kSessionCookie + '=' + token + "; Path=/; Secure; HttpOnly"}};
 }
 
 Reply sessionEnded()
@@ -255,10 +255,11 @@ Reply deleteAllRecords(Service& service, const Request& request)
 
 Reply closeSession(Service& service, const Request& request)
 {
-    // Queued requests carry no token; the session the request names, if any, ends.
-    if (request.hasHeader("sesstkn"))
-        service.store().run(
-            QStringLiteral("DELETE FROM sessions WHERE token = ?"), {QString::fromLatin1(request.header("sesstkn"))});
+    // The session the request names, by its token or (queued requests carry none) its cookie, if any, ends.
+    for (const QByteArray& token : {request.header("sesstkn"), Service::sessionCookie(request)}) {
+        if (!token.isEmpty())
+            service.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {QString::fromLatin1(token)});
+    }
     return Service::json({{"auth", kStatusActive}});
 }
 

@@ -135,16 +135,17 @@ QString StandInService::accountOf(const Request& request)
         if (hasAccount(email))
             return email;
     }
+    return sessionAccount(sessionCookie(request));
+}
+
+QByteArray StandInService::sessionCookie(const Request& request)
+{
     for (const QByteArray& cookie : request.header("Cookie").split(';')) {
         const QByteArray pair = cookie.trimmed();
-        if (pair.startsWith("standin_session=")) {
-            email = sessionAccount(pair.mid(int(qstrlen("standin_session="))));
-            if (!email.isEmpty())
-                return email;
-        }
+        if (pair.startsWith(kSessionCookie + '='))
+            return pair.mid(kSessionCookie.size() + 1);
     }
-    email = m_store.meta(QStringLiteral("signedIn"));
-    return hasAccount(email) ? email : QString();
+    return {};
 }
 
 bool StandInService::hasAccount(const QString& email)
@@ -158,7 +159,6 @@ QByteArray StandInService::openSession(const QString& email)
     const QByteArray token = standInRandomText(16);
     m_store.run(
         QStringLiteral("INSERT INTO sessions (token, email) VALUES (?, ?)"), {QString::fromLatin1(token), email});
-    m_store.setMeta(QStringLiteral("signedIn"), email);
     return token;
 }
 

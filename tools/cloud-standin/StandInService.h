@@ -56,9 +56,13 @@ public:
     Reply answer(const Request& request);
 
     // --- Accounts and sessions ---
-    // The account a request acts for: the one its session token, its "userName" credential, its session cookie or
-    // (for requests that carry none of them) the last sign-in names; empty when none exists.
+    // The cookie a sign-in's answer sets: it carries the session's token, for requests that send no token.
+    static inline const QByteArray kSessionCookie = "standin_session";
+    // The account a request acts for: the one its session token, its "userName" credential or its session cookie
+    // names; empty when none does (a request without a valid session gets the service's not-signed-in answer).
     QString accountOf(const Request& request);
+    // The session token the request's cookie carries; empty when none.
+    static QByteArray sessionCookie(const Request& request);
     bool hasAccount(const QString& email);
     // A new session for the account; the token is random.
     QByteArray openSession(const QString& email);

@@ -34,7 +34,7 @@ public:
     // The first cell of the first row; invalid when there is none.
     QVariant value(const QString& sql, const QVariantList& values = {});
 
-    // Settings of the service itself (its clock, the account signed in last).
+    // Settings of the service itself (its clock, the account whose two-factor sign-in waits for its code).
     QString meta(const QString& key, const QString& fallback = {});
     void setMeta(const QString& key, const QString& value);
 

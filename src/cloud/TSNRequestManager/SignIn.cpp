@@ -112,6 +112,22 @@ bool TSNRequestManager::awaitsSecondFactor(const QVariant& loginAnswer)
         && CloudJson::integerValue(loginAnswer, CloudKeys::kBool2Factor) != 0;
 }
 
+void TSNRequestManager::askForSecondFactor(std::function<void(bool accepted)> answered)
+{
+    SecondFactorPrompt* prompt = SecondFactorPrompt::installed();
+    if (prompt == nullptr) {
+        answered(false);
+        return;
+    }
+    // The person may answer after this manager went: the answer then reaches nobody.
+    const std::weak_ptr<std::atomic<TSNRequestManager*>> self = m_self;
+    prompt->askForCode([self, answered = std::move(answered)](bool accepted) {
+        const std::shared_ptr<std::atomic<TSNRequestManager*>> alive = self.lock();
+        if (alive && alive->load() != nullptr)
+            answered(accepted);
+    });
+}
+
 CloudError TSNRequestManager::lastSignInFailure() const
 {
     QMutexLocker locker(&m_signInFailureLock);
@@ -235,8 +251,10 @@ void TSNRequestManager::authenticationDidFinish(TSNServerCommunicator& finished)
     if (code == int(CloudAuth::Active) && awaitsSecondFactor(finished.result())
         && !finished.userInfo().value(kCodeTakenMeanwhile).toBool()) {
         // No session yet: a download would only be refused. It follows the code, asked for on the main thread.
-        if (SecondFactorPrompt* prompt = SecondFactorPrompt::installed())
-            prompt->askForCode([this] { downloadSyncData(); });
+        askForSecondFactor([this](bool accepted) {
+            if (accepted)
+                downloadSyncData();
+        });
     } else if (code == int(CloudAuth::Active)) {
         downloadSyncData();
     } else if (code == int(CloudAuth::PasswordChangedElsewhere)) {

@@ -8,6 +8,13 @@
 #include "model/DebugLogWriter.h"
 
 #include <QJsonObject>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCloudUpload, "tessarin.cloud.upload")
+
+} // namespace
 
 void TSNRequestManager::uploadSyncDataToServer(const QVariantMap& body)
 {
@@ -36,9 +43,23 @@ void TSNRequestManager::uploadSyncBody(qsizetype records, std::function<void(TSN
         CloudLocalUsers* localUsers = users();
         const QString user = localUsers != nullptr ? localUsers->defaultUser() : QString();
         // The account's password: the one typed in the cloud sign-in panel while it shows, else the master password.
-        if (!canLoginWithUserName(user, CloudSession::current().cloudSyncPassword()))
+        bool awaitsCode = false;
+        if (!canLoginWithUserName(user, CloudSession::current().cloudSyncPassword(), nullptr, &awaitsCode))
             return;
-        queueSyncUpload(setBody);
+        if (!awaitsCode) {
+            queueSyncUpload(setBody);
+            return;
+        }
+        // Let in without a session: the rows would go to nobody's account. They go once the mailed code was taken;
+        // without it nothing is sent and the items stay flagged for the next pass.
+        askForSecondFactor([this, setBody](bool accepted) {
+            if (accepted) {
+                queueSyncUpload(setBody);
+                return;
+            }
+            qCInfo(lcCloudUpload, "the upload waits for a two-factor code that was not given; nothing was sent");
+            postStatus(0, CloudOperation::Upload);
+        });
     });
 }
 
