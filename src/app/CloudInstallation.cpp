@@ -162,7 +162,10 @@ RequestManagerCloudHooks*& installedCloudHooks()
 // The dashboard and the backups screen, each made on its first visit and loaded again on each later one.
 void installCloudScreens(TKController& controller)
 {
-    controller.screenFactory().install(ScreenFactory::Screen::Dashboard,
+    ScreenFactory::Callbacks dashboard;
+    dashboard.refresh = [](QWidget& screen) { static_cast<TSNDashboardViewController&>(screen).downloadValues(); };
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Dashboard,
         [&controller] {
             auto* screen = new TSNDashboardViewController(
                 {.showScreenForType = [&controller](int row) { controller.showScreenForType(row); },
@@ -172,15 +175,18 @@ void installCloudScreens(TKController& controller)
             screen->awakeFromNib();
             return screen;
         },
-        {.refresh = [](QWidget& screen) { static_cast<TSNDashboardViewController&>(screen).downloadValues(); }});
-    controller.screenFactory().install(ScreenFactory::Screen::Backups,
+        dashboard);
+    ScreenFactory::Callbacks backups;
+    backups.refresh = [](QWidget& screen) { static_cast<TSNBackupViewController&>(screen).refreshData(); };
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Backups,
         [&controller] {
             auto* screen = new TSNBackupViewController(
                 {.performSyncingWithCloudServer = [&controller] { controller.performSyncingWithCloudServer(); }});
             screen->awakeFromNib();
             return screen;
         },
-        {.refresh = [](QWidget& screen) { static_cast<TSNBackupViewController&>(screen).refreshData(); }});
+        backups);
 }
 
 } // namespace

@@ -12,9 +12,10 @@
 // made on first use and refreshed on every later one. Until its creator is installed, a screen is an empty page
 // with the row's title, and refreshing it does nothing.
 //
+//     ScreenFactory::Callbacks callbacks;
+//     callbacks.refresh = [](QWidget& w) { static_cast<TSNSettingsViewController&>(w).loadSettings(); };
 //     controller.screenFactory().install(ScreenFactory::Screen::Settings,
-//         [] { return new TSNSettingsViewController(); },
-//         {.refresh = [](QWidget& w) { static_cast<TSNSettingsViewController&>(w).loadSettings(); }});
+//         [] { return new TSNSettingsViewController(); }, callbacks);
 class ScreenFactory {
 public:
     enum class Screen { Dashboard, Backups, Settings, Categories, Types };

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* plainLabel(const QString& text, const QString& name)
@@ -104,7 +106,9 @@ QPushButton* AlertDialog::addButton(const QString& title, int code, const QStrin
     auto* button = new QPushButton(title, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setMinimumWidth(88);
+    // A set minimum width stands in for the button's own minimum in the layout, so it never goes under the width
+    // its text needs: a panel squeezed to the screen would otherwise clip long titles at both edges.
+    button->setMinimumWidth(std::max(88, button->sizeHint().width()));
     connect(button, &QPushButton::clicked, this, [this, code] {
         m_answer = code;
         accept();

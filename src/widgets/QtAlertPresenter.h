@@ -10,10 +10,11 @@ class QLineEdit;
 class QPushButton;
 
 // The alert panel: a bold title, the message and up to three buttons (other on the left; alternate, then the
-// default on the right). Every text is shown as plain text, never as rich text, since messages carry record and
-// user names. Only a press answers a button's code: Escape, the close button and a quit that ends the modal loop
-// answer kAlertAbortedReturn, so no way out of a question runs its default or alternate work. An
-// accessory (a 200 x 24 pop-up "accessoryPopUp" or password field "accessoryField") sits under the message.
+// default on the right), each at least 88 wide and as wide as its title, the panel widening to hold them. Every text is
+// shown as plain text, never as rich text, since messages carry record and user names. Only a press answers a button's
+// code: Escape, the close button and a quit that ends the modal loop answer kAlertAbortedReturn, so no way out of a
+// question runs its default or alternate work. An accessory (a 200 x 24 pop-up "accessoryPopUp" or password field
+// "accessoryField") sits under the message.
 class AlertDialog : public QDialog {
     Q_OBJECT
 

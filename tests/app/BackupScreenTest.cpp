@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, BackupDownloadTest,
         DownloadCase{"EmptyFile", R"({"intStatus":1,"qrf":""})", "b.qrf", false, "", {}, true},
         DownloadCase{"Refused", R"({"intStatus":0})", "b.qrf", false, "", {}, true},
         DownloadCase{"NoStatus", R"({"qrf":"QUJD"})", "b.qrf", false, "", {}, true}),
-    [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DownloadCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BackupScreenTest, AFileLargerThanTheCapIsNeitherDecodedNorSaved)
 {
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, RestoreQuestionTest,
         RestoreTitleCase{"Row", "Jan 05, 2020", "Are you sure you want to restore Jan 05, 2020 backup?"},
         RestoreTitleCase{"PerCentOne", "50%1 off", "Are you sure you want to restore 50%1 off backup?"},
         RestoreTitleCase{"PerCentAt", "a %@ b", "Are you sure you want to restore a %@ b backup?"}),
-    [](const ::testing::TestParamInfo<RestoreTitleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RestoreTitleCase>& testCase) { return std::string(testCase.param.name); });
 
 struct RestoreStatusCase {
     const char* name;
@@ -398,7 +398,7 @@ TEST_P(RestoreStatusTest, OnlyARestoredAccountReplacesTheLocalRecordsWithoutDele
 INSTANTIATE_TEST_SUITE_P(Statuses, RestoreStatusTest,
     ::testing::Values(RestoreStatusCase{"One", {}, true}, RestoreStatusCase{"Zero", R"({"intStatus":0})", false},
         RestoreStatusCase{"Two", R"({"intStatus":2})", false}, RestoreStatusCase{"Absent", R"({})", false}),
-    [](const ::testing::TestParamInfo<RestoreStatusCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RestoreStatusCase>& testCase) { return std::string(testCase.param.name); });
 
 struct OfflineCase {
     const char* name;
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, BackupOfflineTest,
             TSNBackupViewController::kOfflineUnlock},
         OfflineCase{"Restore", [](TSNBackupViewController& s) { s.rows().at(0)->restore(); },
             TSNBackupViewController::kOfflineRestore}),
-    [](const ::testing::TestParamInfo<OfflineCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OfflineCase>& testCase) { return std::string(testCase.param.name); });
 
 // A backup list of `recent` recent backups dated in months 1, 2, ..., and, with `master`, a master backup.
 QVariantMap dashboardBackupList(int recent, bool master)
@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, DashboardBackupPanelTest,
         DashboardPanelCase{"Three", 3, true, "Last 3 Backups", {"Jan 05, 2020", "Feb 05, 2020", "Mar 05, 2020"}},
         DashboardPanelCase{"FourOfFive", 5, false, "Last 5 Backups",
             {"Jan 05, 2020", "Feb 05, 2020", "Mar 05, 2020", "Apr 05, 2020"}}),
-    [](const ::testing::TestParamInfo<DashboardPanelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DashboardPanelCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(DashboardBackupPanel, AShorterListWritesOnlyTheFieldsItHasAndNoneChangesNothing)
 {

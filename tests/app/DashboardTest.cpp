@@ -148,7 +148,7 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
 INSTANTIATE_TEST_SUITE_P(Methods, DashboardLayoutTest,
     ::testing::Values(LayoutCase{"Cloud", 1, true}, LayoutCase{"NotChosen", 0, true}, LayoutCase{"Wifi", 2, false},
         LayoutCase{"None", 3, false}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DashboardTest, TheFiguresFillTheGraphAndTilesAndAFailedAnswerChangesNothing)
 {

@@ -259,8 +259,9 @@ public:
             EXPECT_EQ(field->labelField()->stringValue(), descriptor.value(kFieldName).toString());
             EXPECT_EQ(field->isMasked(), descriptor.value(kFieldMask).toBool());
             const bool beingEdited = field->isAncestorOf(QApplication::focusWidget()) || field->isActive();
-            if (field->key() == passwordKey && !beingEdited)
+            if (field->key() == passwordKey && !beingEdited) {
                 EXPECT_EQ(field->valueField()->text(), TSNDetailsFieldCellView::kMaskedText);
+            }
         }
         EXPECT_GT(fieldRows, 0);
     }
@@ -334,25 +335,25 @@ TEST_F(DetailsEditLabels, ATypeChosenInThePopUpBringsItsLabelsAndMasks)
 using T = DetailsEditLabels;
 
 INSTANTIATE_TEST_SUITE_P(SourcesAndRoads, DetailsEditLabels,
-    ::testing::Combine(::testing::Values(Source{"Typed", [](T& t) { return t.typed(); }},
-                           Source{"Imported", [](T& t) { return t.imported(); }},
-                           Source{"Downloaded", [](T& t) { return t.downloaded(); }},
-                           Source{"FromDevice", [](T& t) { return t.fromDevice(); }},
-                           Source{"Received", [](T& t) { return t.received(); }}),
+    ::testing::Combine(::testing::Values(Source{"Typed", [](T& test) { return test.typed(); }},
+                           Source{"Imported", [](T& test) { return test.imported(); }},
+                           Source{"Downloaded", [](T& test) { return test.downloaded(); }},
+                           Source{"FromDevice", [](T& test) { return test.fromDevice(); }},
+                           Source{"Received", [](T& test) { return test.received(); }}),
         ::testing::Values(Road{"ClickOnThePassword",
-                              [](T& t) {
-                                  TSNDetailsFieldCellView* password = t.fieldRow(t.passwordKey);
+                              [](T& test) {
+                                  TSNDetailsFieldCellView* password = test.fieldRow(test.passwordKey);
                                   ASSERT_NE(password, nullptr);
                                   QTest::mouseClick(password->valueField(), Qt::LeftButton);
                               }},
             Road{"EditButton",
-                [](T& t) { widgetNamed<QPushButton>(t.controller->mainWindow(), "mEditButton")->click(); }},
+                [](T& test) { widgetNamed<QPushButton>(test.controller->mainWindow(), "mEditButton")->click(); }},
             Road{"EditRecordMenu",
-                [](T& t) { t.controller->performMenuAction(*t.controller->mainWindow()->menuItemWithTag(301)); }},
+                [](T& test) { test.controller->performMenuAction(*test.controller->mainWindow()->menuItemWithTag(301)); }},
             Road{"EditRecordShortcut",
-                [](T& t) { QTest::keyClick(t.controller->mainWindow(), Qt::Key_E, Qt::ControlModifier); }})),
-    [](const ::testing::TestParamInfo<std::tuple<Source, Road>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                [](T& test) { QTest::keyClick(test.controller->mainWindow(), Qt::Key_E, Qt::ControlModifier); }})),
+    [](const ::testing::TestParamInfo<std::tuple<Source, Road>>& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + "_" + std::get<1>(testCase.param).name;
     });
 
 } // namespace

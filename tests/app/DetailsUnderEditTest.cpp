@@ -620,13 +620,15 @@ TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
     // The rows shown in view mode hold an attachment row only for an attachment, just before the notes, which keep
     // their place at the end and their height.
     EXPECT_EQ(attachmentRow() != nullptr, !row.notesTypedAsShown || !expected.isEmpty());
-    if (row.notesTypedAsShown && !expected.isEmpty())
+    if (row.notesTypedAsShown && !expected.isEmpty()) {
         EXPECT_EQ(view->rowView(view->rowCount() - 2), attachmentRow());
+    }
     QWidget* notesRow = view->rowView(view->rowCount() - 1);
     ASSERT_NE(qobject_cast<TSNDetailsNoteCellView*>(notesRow), nullptr);
     EXPECT_EQ(notesRow->height(), notesHeight);
-    if (attachmentRow() != nullptr)
+    if (attachmentRow() != nullptr) {
         EXPECT_EQ(attachmentRow()->geometry().bottom() + 1, notesRow->geometry().top());
+    }
 
     view->saveButton()->click();
     QApplication::processEvents();
@@ -638,8 +640,9 @@ TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
     EXPECT_EQ(content.left(row.content.size()), row.content);
     EXPECT_EQ(content.isEmpty(), row.content.isEmpty());
     EXPECT_EQ(shownAttachment(), expected);
-    if (row.notesTypedAsShown)
+    if (row.notesTypedAsShown) {
         EXPECT_TRUE(stored(typedTitle).value(kRecordNote).toString().contains(QStringLiteral("typed notes")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Attachments, ChangedThere,

@@ -166,8 +166,8 @@ protected:
     {
         mailRelay.configured = false;
         // A sheet that comes up modally (the file-sync sheet) is closed again at once.
-        onModalWindow = [](QWidget* window) {
-            if (auto* dialog = qobject_cast<QDialog*>(window))
+        onModalWindow = [](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
         };
     }

@@ -458,8 +458,9 @@ TEST_P(RightClickTest, OpensTheMenuOfWhatWasClickedWhereItWasClicked)
                                                                  : nullptr;
     for (QMenu* menu : {recordMenu, &toolbarMenu}) {
         EXPECT_EQ(menu->isVisible(), menu == opened) << menu->objectName().toStdString();
-        if (menu == opened)
+        if (menu == opened) {
             EXPECT_EQ(menu->pos(), global);
+        }
         menu->hide();
     }
     if (testCase.treeRecordSelected != nullptr) {
@@ -486,6 +487,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightClickTest,
             nullptr},
         RightClickCase{"Toolbar", [](MenusFixture&) {}, "mainToolbar", RightClickTest::nearTopLeft,
             RightClickCase::kToolbarMenu, nullptr}),
-    [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RightClickCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -231,8 +231,9 @@ TEST_P(ExpiredRemindersCostTest, AStartBuildsNoRecordDictionaryUnlessAReminderHa
     ASSERT_TRUE(steps.contains(QStringLiteral("showExpiredReminders")));
     // While the sheet is up the list paints its rows, each from its record's dictionary: only a start without a
     // sheet can count to nothing.
-    if (!expires())
+    if (!expires()) {
         EXPECT_EQ(facade().recordDictionariesBuilt() - before, 0U);
+    }
     EXPECT_EQ(rows, expectedRows());
     // The start leaves the file in place for the record editor's reminders.
     EXPECT_TRUE(facade().remindersDictionary().has_value());

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRequest, BackupFieldsTest,
             "backupLock.php", {{"fileId", "F1"}, {"lock", "0"}}},
         BackupFieldsCase{"Restore", [](TSNRequestManager& m) { (void)m.restoreBackupWithFileID("F1"); },
             "backupRestore.php", {{"fileId", "F1"}}}),
-    [](const ::testing::TestParamInfo<BackupFieldsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BackupFieldsCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BackupRequestsTest, TheDownloadSendsBothPasswordsInTheDefaultEncoding)
 {
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, BackupStatusTest,
         BackupStatusCase{"Null", R"({"intStatus":null,"bkupList":[{"fid":"X"}]})", -1, false},
         BackupStatusCase{"Absent", R"({"bkupList":[{"fid":"X"}]})", -1, false},
         BackupStatusCase{"NoAnswer", QByteArray(), -1, false}),
-    [](const ::testing::TestParamInfo<BackupStatusCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BackupStatusCase>& testCase) { return std::string(testCase.param.name); });
 
 // What the asynchronous fetch's completion saw.
 struct BackupCompletions {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, BackupListSplitTest,
             R"([{"fid":"A"},{"fid":"B"},{"fid":"C"},{"fid":"D"},{"fid":"E"},{"fid":"F"}])", "",
             {"A", "B", "C", "D", "E"}},
         SplitCase{"Empty", R"({})", "", {}}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SplitCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(BackupListTexts, RecordsAndDatesOfAnEntry)
 {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Appliers, SyncedChangeSaveTest,
             [](TessarinDataBaseWrapper& facade) {
                 return facade.removeCategoryWithDictionary(batchCategory(GuiFixture::kPersonalUID, "Personal"));
             }}),
-    [](const ::testing::TestParamInfo<SyncedChange>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SyncedChange>& testCase) { return std::string(testCase.param.name); });
 
 class CloudDownloadBatchTest : public CloudArchiveFixture {
 protected:

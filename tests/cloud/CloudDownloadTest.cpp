@@ -84,11 +84,13 @@ TEST_P(CloudRecordConversionTest, RowBecomesTheRecordDictionary)
     EXPECT_EQ(record->value(fieldKey(0)).toString(), c.values.title);
     EXPECT_EQ(record->value(kRecordNote).toString(), QStringLiteral("notes"));
     EXPECT_EQ(record->contains(kRecordFavourite), c.favourite.has_value());
-    if (c.favourite)
+    if (c.favourite) {
         EXPECT_EQ(record->value(kRecordFavourite).toInt(), *c.favourite);
+    }
     EXPECT_EQ(record->contains(kRecordFlags), c.flagsSet);
-    if (c.flagsSet)
+    if (c.flagsSet) {
         EXPECT_EQ(record->value(kRecordFlags).toInt(), 32);
+    }
     EXPECT_EQ(record->contains(kRecordCustomFields), c.ownLabels);
     EXPECT_EQ(record->value(kItemIconID), c.icon);
 }
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CloudRecordConversionTest,
         RecordConversionCase{"unknownTypeGivesNoIcon", {}, {}, false, 0, false, false, QVariant()},
         RecordConversionCase{
             "labelsWithoutTheMarkAreNotTaken", {}, syncrows::fieldRow("10005", "3"), true, 0, false, false, 12}),
-    [](const ::testing::TestParamInfo<RecordConversionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RecordConversionCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
 {
@@ -413,6 +415,6 @@ std::vector<HostileDownload> hostileDownloads()
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloudHostileDownloadTest, ::testing::ValuesIn(hostileDownloads()),
-    [](const ::testing::TestParamInfo<HostileDownload>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HostileDownload>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

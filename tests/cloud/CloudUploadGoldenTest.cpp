@@ -342,6 +342,6 @@ TEST_P(CloudUploadGoldenTest, EveryKindOfChangeReadsBackAsTheGoldenRows)
 INSTANTIATE_TEST_SUITE_P(Passwords, CloudUploadGoldenTest,
     ::testing::Values(
         GoldenCase{"MasterPassword", QStringLiteral("Archive pass 1")}, GoldenCase{"NoMasterPassword", QString()}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GoldenCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

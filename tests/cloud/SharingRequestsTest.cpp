@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ValidateCodeTest,
     ::testing::Values(ValidateCase{"Accepted", R"({"intStatus":1})", 1, 1},
         ValidateCase{"Refused", R"({"intStatus":0})", 0, 7}, ValidateCase{"StatusAsText", R"({"intStatus":"3"})", 3, 3},
         ValidateCase{"NoStatus", R"({"auth":1})", 0, 7}, ValidateCase{"NoAnswer", QByteArray(), 0, 7}),
-    [](const ::testing::TestParamInfo<ValidateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ValidateCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SharingRequestsTest, RecreatingACodeAnswersTheMessageAndKeepsANewUid)
 {
@@ -288,6 +288,6 @@ TEST_P(SharingEntryPointTest, WithoutAServiceOrAConnectionNothingGoesOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRequest, SharingEntryPointTest, ::testing::ValuesIn(sharingEntryPoints()),
-    [](const ::testing::TestParamInfo<SharingEntryPoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SharingEntryPoint>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

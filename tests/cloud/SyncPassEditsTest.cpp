@@ -88,8 +88,9 @@ TEST_F(SyncPassEditsTest, EditsMadeWhileAPassRunsReachTheOtherInstallation)
         lastValues[title] = QStringLiteral("added");
         for (int step = 1; step <= 2; ++step) {
             // The second edit comes once the upload went out, so it meets the acknowledgement of the first.
-            if (step == 2)
+            if (step == 2) {
                 EXPECT_TRUE(sentMoreThan(QStringLiteral("saveSyncDiff.php"), uploads));
+            }
             const QString record = edited.at((round + step) % edited.size());
             lastValues[record] = QStringLiteral("round %1 edit %2").arg(round).arg(step);
             editRecord(record, lastValues[record]);

@@ -181,7 +181,7 @@ TEST_P(SyncPassDownloadTest, AnswersOtherThanAnActiveAccountApplyNothingAndUploa
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SyncPassDownloadTest, ::testing::ValuesIn(kDownloadCases),
-    [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DownloadCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 
@@ -276,7 +276,9 @@ TEST_P(SyncPassIconStatusTest, AcceptedIconsLeaveTheWaitingFolderOthersWaitForTh
 INSTANTIATE_TEST_SUITE_P(Statuses, SyncPassIconStatusTest,
     ::testing::Values(
         IconStatusCase{1, false}, IconStatusCase{2, false}, IconStatusCase{6, false}, IconStatusCase{3, true}),
-    [](const ::testing::TestParamInfo<IconStatusCase>& info) { return "status_" + std::to_string(info.param.status); });
+    [](const ::testing::TestParamInfo<IconStatusCase>& testCase) {
+        return "status_" + std::to_string(testCase.param.status);
+    });
 
 // --- The last sync time waits for the pass's downloads ---
 
@@ -334,7 +336,7 @@ TEST_P(SyncPassFailedDownloadTest, LeavesTheLastSyncTimeSoTheNextPassAsksAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, SyncPassFailedDownloadTest, ::testing::ValuesIn(kFailedDownloads),
-    [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailedDownloadCase>& testCase) { return std::string(testCase.param.name); });
 
 // Fails every flush of a new database file while it lives, which leaves the database file as it was; the
 // preference store, which writes through the same layer, goes on saving.

@@ -31,13 +31,15 @@ void expectRoundTripPassOrder(const QStringList& sent, const QStringList& queued
     inQueue.removeAll(QStringLiteral("saveCustomIcon.php"));
     EXPECT_EQ(inQueue.join(QLatin1Char(' ')).toStdString(), queued.join(QLatin1Char(' ')).toStdString()) << shown;
     EXPECT_EQ(sent.count(QStringLiteral("saveCustomIcon.php")), iconUpload ? 1 : 0) << shown;
-    if (iconUpload)
+    if (iconUpload) {
         EXPECT_GT(sent.indexOf(QStringLiteral("saveCustomIcon.php")), sent.indexOf(QStringLiteral("getCustomIcon.php")))
             << shown;
+    }
     const bool uploads = queued.contains(QStringLiteral("saveSyncDiff.php"));
     EXPECT_EQ(sent.count(QStringLiteral("login.php")), uploads ? 1 : 0) << shown;
-    if (uploads)
+    if (uploads) {
         EXPECT_LT(sent.indexOf(QStringLiteral("login.php")), sent.indexOf(QStringLiteral("saveSyncDiff.php"))) << shown;
+    }
 }
 
 const QStringList kRoundTripDownloads = {"getSyncDiff.php", "getAttachment.php", "getCustomIcon.php"};

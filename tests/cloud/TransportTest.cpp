@@ -207,8 +207,9 @@ TEST_P(TlsTest, SynchronousRequestsPassOnlyWithAServerTheSettingsTrust)
     EXPECT_EQ(server->requests(), GetParam().passes ? 1 : 0);
     const CloudError failure = op->failure();
     EXPECT_EQ(failure.isCertificateRefusal(), !GetParam().passes);
-    if (!GetParam().passes)
+    if (!GetParam().passes) {
         EXPECT_EQ(QStringLiteral("toast:") + failure.messageForPerson(), certificateToast(GetParam().reason));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TlsTest,

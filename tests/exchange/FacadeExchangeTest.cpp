@@ -592,9 +592,9 @@ TEST_P(ExportedAttachmentLengthTest, ComesBackAsAttached)
 INSTANTIATE_TEST_SUITE_P(Sizes, ExportedAttachmentLengthTest,
     ::testing::Combine(
         ::testing::Values(AttachmentExport::ZippedExport, AttachmentExport::Backup), ::testing::Range(0, 18)),
-    [](const ::testing::TestParamInfo<std::tuple<AttachmentExport, int>>& info) {
-        return std::string(std::get<0>(info.param) == AttachmentExport::Backup ? "backup" : "zippedExport") + "_"
-            + std::to_string(std::get<1>(info.param));
+    [](const ::testing::TestParamInfo<std::tuple<AttachmentExport, int>>& testCase) {
+        return std::string(std::get<0>(testCase.param) == AttachmentExport::Backup ? "backup" : "zippedExport") + "_"
+            + std::to_string(std::get<1>(testCase.param));
     });
 
 // Every file below `folder` outside `except` (and the folder itself), with its bytes; links as "-> <target>".
@@ -1137,9 +1137,10 @@ TEST_F(FacadeExchangeTest, SampleFilesImportTheirRecords)
                 const QVariantMap definition = definitions.value(fieldKey(field)).toMap();
                 const QString label = definition.value(kFieldName).toString();
                 if (label == QLatin1String("Password") || label == QLatin1String("Card Number")
-                    || label == QLatin1String("PIN"))
+                    || label == QLatin1String("PIN")) {
                     EXPECT_TRUE(definition.value(kFieldMask).toBool())
                         << sample.toStdString() << ": " << label.toStdString();
+                }
             }
         }
     }

@@ -188,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Exports, StoredQRFLinesTest,
         ExportCase{"plainWithAttachment", "", false, true, std::nullopt},
         ExportCase{"positions", "pw", false, false, std::vector<std::uint32_t>{14, 1, 7, 8, 12, 4}},
         ExportCase{"positionsReadAgain", "", true, true, std::vector<std::uint32_t>{9, 10, 11, 7, 13}}),
-    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ExportCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -138,8 +138,9 @@ protected:
     {
         for (const QString& root : roots()) {
             ASSERT_TRUE(!QFileInfo::exists(root) || FileTree::removeRecursively(root));
-            if (QFileInfo::exists(prepared(root)))
+            if (QFileInfo::exists(prepared(root))) {
                 ASSERT_TRUE(FileTree::copyRecursively(prepared(root), root));
+            }
         }
     }
 
@@ -195,9 +196,10 @@ protected:
                 const QFileInfo entry(it.next());
                 EXPECT_FALSE(OwnTemporaries::isOwnTemporary(entry.fileName().toStdString()))
                     << entry.filePath().toStdString();
-                if (entry.isFile() && !entry.isSymLink())
+                if (entry.isFile() && !entry.isSymLink()) {
                     EXPECT_FALSE(readFile(entry.filePath()).contains(sqrftest::kNineBytes))
                         << "an attachment in clear: " << entry.filePath().toStdString();
+                }
             }
         }
         // The attachment folder holds the files of the records that name one, and nothing else.

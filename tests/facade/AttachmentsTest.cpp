@@ -513,8 +513,9 @@ TEST_P(DownloadBatchTest, EachFileIsOnDiskBeforeItsRecordNamesIt)
         reopen();
     }
     EXPECT_EQ(QFileInfo::exists(second) || QFileInfo(second).isSymLink(), row.secondLeftInPlace);
-    if (row.fault == DownloadFault::SecondHasAnotherName || row.fault == DownloadFault::SecondIsALink)
+    if (row.fault == DownloadFault::SecondHasAnotherName || row.fault == DownloadFault::SecondIsALink) {
         EXPECT_EQ(readFile(elsewhere), enciphered) << "the other name keeps its bytes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloadBatchTest,
@@ -524,8 +525,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadBatchTest,
         DownloadBatchCase{
             "the second file has another name", DownloadFault::SecondHasAnotherName, {true, true, true}, true},
         DownloadBatchCase{"the second file is a link", DownloadFault::SecondIsALink, {true, false, true}, true}),
-    [](const ::testing::TestParamInfo<DownloadBatchCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<DownloadBatchCase>& testCase) {
+        std::string name = testCase.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });

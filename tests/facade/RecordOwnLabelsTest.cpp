@@ -40,8 +40,9 @@ TEST_F(RecordOwnLabelsTest, ARecordOfADownloadedTypeHasOnlyTheLabelsThatDifferAs
         for (std::uint32_t index = 0; index < std::uint32_t(items.size()); ++index) {
             QVariantMap stored;
             ASSERT_EQ(wrapper().propertiesofItem(index, &stored), FacadeResult::Success);
-            if (stored.value(fieldKey(0)) == QStringLiteral("Plain"))
+            if (stored.value(fieldKey(0)) == QStringLiteral("Plain")) {
                 EXPECT_FALSE(stored.contains(kRecordCustomFields)) << pass;
+            }
         }
         const QVariantMap own = recordTitled(QStringLiteral("Own"))->value(kRecordCustomFields).toMap();
         EXPECT_EQ(own.value(fieldKey(1)).toMap().value(kFieldName).toString(), QStringLiteral("Hull number")) << pass;

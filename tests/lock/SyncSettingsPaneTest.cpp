@@ -238,8 +238,9 @@ TEST(SyncSettingsBackupNote, NamesTheRecipientOnlyWhenTheUserIsAnAddress)
         const QString note = TSNSyncSettingsViewController::backupNote(local);
         EXPECT_TRUE(note.contains(QStringLiteral("sent to the email address of your Tessarin Cloud account in")))
             << local.toStdString();
-        if (!local.isEmpty())
+        if (!local.isEmpty()) {
             EXPECT_FALSE(note.contains(local)) << local.toStdString();
+        }
     }
 }
 

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, DebugLogPlantedTest,
         PlantedCase{"FifoAtStart", Planted::Fifo, true},
         PlantedCase{"LinkBeforeAnAppend", Planted::LinkToAnotherFile, false},
         PlantedCase{"FifoBeforeAnAppend", Planted::Fifo, false}),
-    [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlantedCase>& testCase) { return std::string(testCase.param.name); });
 
 // A log of earlier runs far larger than what a start keeps: the start takes its latest lines only, from a line's
 // start, and the run's first line cuts the file to what the writer holds.

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatedSynchronizeTest,
             1},
         RepeatedSynchronize{"ThePathChanged",
             [](TKUserDefaults& store, const QString& file) { store.setMPreferencePath(file + ".other"); }, 1}),
-    [](const ::testing::TestParamInfo<RepeatedSynchronize>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RepeatedSynchronize>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TKUserDefaultsTest, AValueWithoutAFileFormAnswersNoAndLeavesThePreviousFile)
 {

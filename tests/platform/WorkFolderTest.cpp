@@ -233,14 +233,15 @@ TEST_F(WorkFolderTest, TheCleanupNeverZeroesOrRemovesAPersonsFile)
                       QFile::encodeName(QDir(folder).filePath(QStringLiteral("att-1.bin"))).constData()),
             0);
         const QString mark = QDir(folder).filePath(QString::fromLatin1(WorkFolder::kOwnMark));
-        if (row.mark == Mark::Own)
+        if (row.mark == Mark::Own) {
             writeFile(mark, "");
-        else if (row.mark == Mark::Link)
+        } else if (row.mark == Mark::Link) {
             ASSERT_TRUE(QFile::link(otherFile, mark));
-        else if (row.mark == Mark::SecondName)
+        } else if (row.mark == Mark::SecondName) {
             ASSERT_EQ(::link(QFile::encodeName(otherFile).constData(), QFile::encodeName(mark).constData()), 0);
-        else if (row.mark == Mark::Folder)
+        } else if (row.mark == Mark::Folder) {
             ASSERT_TRUE(QDir().mkpath(mark));
+        }
     }
 
     EXPECT_EQ(WorkFolder::removeLeftBehind(kWipeAll), 1);

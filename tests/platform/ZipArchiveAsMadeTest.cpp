@@ -114,8 +114,9 @@ TEST_P(ZipArchiveAsMadeFails, LeavesNoArchive)
     EXPECT_EQ(zipPieces(pieces, c.producerSucceeds, QString::fromLatin1(c.entry)), c.expected);
     DBFileSetFaultHookForTesting(nullptr);
     EXPECT_FALSE(QFileInfo::exists(path("archive.zip")));
-    if (c.producerStopped)
+    if (c.producerStopped) {
         EXPECT_LT(accepted, pieces.size());
+    }
 }
 
 const AsMadeFailure kAsMadeFailures[] = {
@@ -200,8 +201,9 @@ TEST_P(ZipWorkArchiveFails, LeavesNoArchiveOfItsOwn)
     {
         ZipArchive::WorkArchive archive(path("archive.zip"));
         (void)archive.addBytes("1", asMadePieces(4).join(), ZipArchive::Compression::None);
-        if (c.finished)
+        if (c.finished) {
             EXPECT_EQ(archive.finish(), Result::WriteFailed);
+        }
     }
     DBFileSetFaultHookForTesting(nullptr);
     if (c.existedBefore)

@@ -109,8 +109,9 @@ TEST(SecretArenaTest, TheRoomForEachBlockAddsUpToWhatTheyTake)
         std::uint8_t* block = arena.allocate(size);
         ASSERT_NE(block, nullptr);
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
-        if (expected != nullptr)
+        if (expected != nullptr) {
             ASSERT_EQ(block, expected) << "a block of " << size << " bytes";
+        }
         expected = block + SecretArena::roomFor(size);
     }
     EXPECT_EQ(arena.bytesInUse(), room);

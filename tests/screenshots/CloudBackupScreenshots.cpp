@@ -54,7 +54,8 @@ QImage cloudDashboardShot(int method)
     ScreenshotStandIn::Connection connection;
     TSNDashboardViewController dashboard({.showScreenForType = {},
         .userCloudSyncStatus = [method] { return method; },
-        .now = [] { return QDateTime::currentDateTime(); }});
+        .now = [] { return QDateTime::currentDateTime(); },
+        .feedback = {}});
     dashboard.resize(1000, 760);
     dashboard.show();
     dashboard.awakeFromNib();

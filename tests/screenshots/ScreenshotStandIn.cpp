@@ -69,8 +69,8 @@ QVariantList screenshotRecordsTitled(const QStringList& titles)
 } // namespace
 
 struct ScreenshotStandIn::Connection::Account final : CloudLocalUsers, CloudSession {
-    explicit Account(const QString& email)
-        : email(email)
+    explicit Account(const QString& address)
+        : email(address)
     {
     }
     QString defaultUser() override { return email; }

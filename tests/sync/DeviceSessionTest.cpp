@@ -291,9 +291,9 @@ TEST_P(DeviceAttachmentLengthTest, ThePhoneReadsTheFillAndTheDesktopGetsTheBytes
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeviceAttachmentLengthTest,
     ::testing::Combine(::testing::Values(kDeviceKindPhone, kDeviceKindAndroid), ::testing::Range(0, 18)),
-    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-        return std::string(std::get<0>(info.param) == kDeviceKindAndroid ? "android" : "iPhone") + "_"
-            + std::to_string(std::get<1>(info.param));
+    [](const ::testing::TestParamInfo<std::tuple<int, int>>& testCase) {
+        return std::string(std::get<0>(testCase.param) == kDeviceKindAndroid ? "android" : "iPhone") + "_"
+            + std::to_string(std::get<1>(testCase.param));
     });
 
 // The phone's database connection belongs to the thread the session runs on: it is let go there when the session

@@ -205,10 +205,12 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
             headers.append(QPair<QByteArray, QByteArray>("sesstkn", QByteArray(row.token)));
         const StandInClient::Answer answer = client->send(QString::fromLatin1(row.script), row.body, headers);
         EXPECT_EQ(answer.status, row.status) << answer.body.toStdString();
-        if (row.key != nullptr)
+        if (row.key != nullptr) {
             EXPECT_EQ(answer.json().value(QLatin1String(row.key)), row.refusal) << answer.body.toStdString();
-        if (row.pageText != nullptr)
+        }
+        if (row.pageText != nullptr) {
             EXPECT_TRUE(answer.body.contains(row.pageText)) << answer.body.toStdString();
+        }
     }
     // The web site's sign-in page sits at the site's root, where Change Email opens it.
     const QUrl site = QUrl(standIn->baseAddress()).adjusted(QUrl::RemovePath);

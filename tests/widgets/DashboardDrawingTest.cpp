@@ -22,8 +22,9 @@ TEST(DashboardGraphRules, UnitIsTheSmallestRoundStepWhoseSixRowsHoldTheLargestVa
     for (const auto& c : cases) {
         const qint64 unit = graphValueUnit(c.largest);
         EXPECT_EQ(unit, c.unit) << c.largest;
-        if (c.largest < std::numeric_limits<qint64>::max())
+        if (c.largest < std::numeric_limits<qint64>::max()) {
             EXPECT_GE(unit * kGraphShownRows, c.largest) << c.largest;
+        }
         // Nine labels never overflow.
         EXPECT_EQ(graphValueLabels(unit).size(), kGraphValueLabelCount);
         EXPECT_FALSE(graphValueLabels(unit).back().startsWith('-')) << c.largest;
@@ -133,8 +134,9 @@ TEST(DashboardRingRules, EndAngleAndSweepFromTheTop)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ringEndAngle(c.progress), c.end) << c.progress;
-        if (c.end)
+        if (c.end) {
             EXPECT_EQ(ringClockwiseSweep(*c.end), c.sweep) << c.progress;
+        }
     }
 }
 

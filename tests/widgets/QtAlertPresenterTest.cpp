@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -248,6 +249,52 @@ TEST_F(QtAlertPresenterTest, ThePopUpAndThePasswordFieldLeaveTheChoiceInTheAcces
     });
     EXPECT_EQ(TKRunAlertPanelWithAccessory("Code", {}, "OK", "Quit", "Resend Code", code), kAlertDefaultReturn);
     EXPECT_EQ(code.text, "123456");
+}
+
+struct ButtonWidthCase {
+    const char* name;
+    QString defaultButton;
+    QString alternateButton;
+    QString otherButton;
+};
+
+// The panel grows to fit long button titles whole, even past the width a window is given on the screen, while
+// short titles keep their common width.
+TEST(AlertPanelButtonsTest, EachButtonShowsItsWholeTitleInsideThePanel)
+{
+    const ButtonWidthCase cases[] = {
+        {"cloud activation", "OK", "Resend Activation Link", "Change E-mail and Resend Activation Link"},
+        {"three long titles", "Replace the Record on This Computer", "Keep Both Records Side by Side",
+            "Open the Sync Settings Before Deciding"},
+        {"short titles", "OK", "Cancel", "Help"},
+    };
+    for (const ButtonWidthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertDialog dialog(
+            "Tessarin Dadi", "A message of a sentence or two.", c.defaultButton, c.alternateButton, c.otherButton);
+        dialog.show();
+        ASSERT_FALSE(dialog.grab().isNull());
+        for (const char* name : {"otherButton", "alternateButton", "defaultButton"}) {
+            SCOPED_TRACE(name);
+            auto* button = dialog.findChild<QPushButton*>(name);
+            ASSERT_NE(button, nullptr);
+            // The title plus the style's margin and frame around it.
+            const QStyle* style = button->style();
+            const int needed = button->fontMetrics().horizontalAdvance(button->text())
+                + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            EXPECT_GE(button->sizeHint().width(), needed);
+            EXPECT_GE(button->width(), needed);
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            EXPECT_GE(button->width(), 88);
+            if (button->sizeHint().width() <= 88) {
+                EXPECT_EQ(button->width(), 88);
+            }
+            EXPECT_TRUE(dialog.rect().contains(button->geometry()))
+                << button->geometry().right() << " past " << dialog.width();
+        }
+        dialog.close();
+    }
 }
 
 } // namespace

@@ -31,8 +31,9 @@ TEST(TKProgressBarCellTest, TheBarIsTheNumbersShareOfTheInsetFrame)
         SCOPED_TRACE(row.percent);
         const ProgressBarCellGeometry geometry = progressBarCellGeometry(frame, row.percent);
         EXPECT_EQ(geometry.drawn, row.drawn);
-        if (row.drawn)
+        if (row.drawn) {
             EXPECT_EQ(geometry.outline, inset);
+        }
         EXPECT_EQ(geometry.fill, row.fill);
     }
 }

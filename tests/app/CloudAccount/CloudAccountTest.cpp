@@ -178,9 +178,10 @@ TEST_P(UnlockReportTest, OnlyARefusalKeepsThePanelUp)
 INSTANTIATE_TEST_SUITE_P(Services, UnlockReportTest,
     ::testing::Values(UnlockReportCase{"saved", {}, kCloudAccountPassword, true},
         UnlockReportCase{"refused", {}, QStringLiteral("wrong"), false},
-        UnlockReportCase{"unanswered", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).dropService(); },
-            kCloudAccountPassword, true},
-        UnlockReportCase{"offline", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).goOffline(); },
+        UnlockReportCase{"unanswered",
+            [](CloudAccountTest& test) { static_cast<UnlockReportTest&>(test).dropService(); }, kCloudAccountPassword,
+            true},
+        UnlockReportCase{"offline", [](CloudAccountTest& test) { static_cast<UnlockReportTest&>(test).goOffline(); },
             kCloudAccountPassword, true},
         UnlockReportCase{"no_service", [](CloudAccountTest&) { CloudSettings::setForTesting(CloudSettings()); },
             QStringLiteral("wrong"), true}),
@@ -608,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCaller, UploadEntryPointTest,
                 ASSERT_EQ(f.removeTypeFromID(GuiFixture::kInsuranceUID), FacadeResult::Success);
             },
             true, GuiFixture::kInsuranceUID, true}),
-    [](const ::testing::TestParamInfo<UploadEntryPoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UploadEntryPoint>& testCase) { return std::string(testCase.param.name); });
 
 // A favourite mark set through the facade goes on its own, its two values plain Base64.
 TEST_F(CloudAccountTest, AFavouriteMarkGoesAsPlainBase64)
@@ -674,8 +675,9 @@ TEST_P(PassEntryPointTest, EachCallerStartsItsRequestFromTheCloudClientsThreads)
     TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(0);
     entry.start(controller, data->wrapper(), home());
     const QString script = QString::fromLatin1(entry.script);
-    if (script != QLatin1String("getRecordIds.php"))
+    if (script != QLatin1String("getRecordIds.php")) {
         EXPECT_FALSE(scripts().contains(script)) << entry.name << ": sent before the call returned";
+    }
     EXPECT_TRUE(QTest::qWaitFor(
         [this, &script] {
             clock.advance(300);
@@ -714,6 +716,6 @@ INSTANTIATE_TEST_SUITE_P(EveryCaller, PassEntryPointTest,
             }},
         PassEntryPoint{"sqrf_export", "getRecordIds.php",
             [](RecordingController& c, TessarinDataBaseWrapper&, const QString&) { c.checkRecordIDForExport(); }}),
-    [](const ::testing::TestParamInfo<PassEntryPoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PassEntryPoint>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -213,8 +213,9 @@ TEST_P(ChangeChecks, RefuseInOrderAndSendNothing)
         method, QString::fromUtf8(row.oldPassword), QString::fromUtf8(row.newPassword), QString::fromUtf8(row.confirm));
     controller.lockFlow().passwordPanelOK();
     ASSERT_EQ(alerts.alerts().size(), 1);
-    if (*row.message != '\0')
+    if (*row.message != '\0') {
         EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(row.message));
+    }
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
     EXPECT_EQ(controller.lockFlow().visibleWindow(), 0);
@@ -229,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChangeChecks,
                 "Your new password doesn't match the confirm password."},
             ChangeCheckCase{"Rule", true, "Cloud pass 1", "aa", "aa",
                 "Password must be atleast 2 characters and have atleast 2 unique characters."})),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + "Method" + std::to_string(std::get<0>(info.param));
+    [](const auto& testCase) {
+        return std::string(std::get<1>(testCase.param).name) + "Method" + std::to_string(std::get<0>(testCase.param));
     });
 
 // --- The change through the account, both ways of the panel ---
@@ -282,7 +283,7 @@ TEST_P(ChangeThroughAccount, ARefusalKeepsThePasswordAndTheWindow)
 INSTANTIATE_TEST_SUITE_P(Ways, ChangeThroughAccount,
     ::testing::Values(ChangeWayCase{"Cloud", SyncMethod::kCloud, "savePassword.php"},
         ChangeWayCase{"WiFi", SyncMethod::kWiFiOnly, "savePasswordOffline.php"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- No password yet: the method is reported instead, and the password set only once the service saved it ---
 
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WithoutAnOldPassword,
         WithoutOldCase{"CloudRefused", SyncMethod::kCloud, false},
         WithoutOldCase{"WiFiSaved", SyncMethod::kWiFiOnly, true},
         WithoutOldCase{"WiFiRefused", SyncMethod::kWiFiOnly, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailureMessage)
 {
@@ -441,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StoppedService,
             4, "Failed to change password on the server. Please check your internet connection and try again."},
         StoppedServiceCase{
             5, "Failed to change password on the server. Please check your internet connection and try again."}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+    [](const auto& testCase) { return "Code" + std::to_string(testCase.param.code); });
 
 // --- changePassword: each window's answer, success and failure ---
 
@@ -475,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, ChangePasswordOutcome,
         OutcomeCase{4, "Failed to change password on the server. Please check your internet connection and try again."},
         OutcomeCase{
             5, "Failed to change password on the server. Please check your internet connection and try again."}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+    [](const auto& testCase) { return "Code" + std::to_string(testCase.param.code); });
 
 TEST_F(CloudPasswordChangeTest, SuccessForTheSetOrChangePanelSetsThePasswordAndItsKind)
 {

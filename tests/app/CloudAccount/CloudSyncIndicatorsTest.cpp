@@ -264,7 +264,9 @@ TEST_P(ActivitySheetParentTest, TheVisibleWindowCodeNamesTheSheetsWindow)
 INSTANTIATE_TEST_SUITE_P(Codes, ActivitySheetParentTest,
     ::testing::Values(SheetParentRow{0, false}, SheetParentRow{1, true}, SheetParentRow{2, true},
         SheetParentRow{3, true}, SheetParentRow{4, false}, SheetParentRow{5, true}),
-    [](const ::testing::TestParamInfo<SheetParentRow>& info) { return "code" + std::to_string(info.param.code); });
+    [](const ::testing::TestParamInfo<SheetParentRow>& testCase) {
+        return "code" + std::to_string(testCase.param.code);
+    });
 
 TEST_F(ControllerFixture, TheChangePasswordPanelIsTheSheetsWindowForItsCodeAndAGivenWindowIsTakenAsIs)
 {

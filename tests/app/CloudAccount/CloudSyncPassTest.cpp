@@ -75,8 +75,9 @@ class CloudSyncPassTest : public PassServiceFixture {
 protected:
     void TearDown() override
     {
-        if (m_account)
+        if (m_account) {
             EXPECT_TRUE(passEnds(*m_account));
+        }
         m_account.reset();
         PassServiceFixture::TearDown();
     }
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ActivationDialogTest,
         PassActivationCase{"unexplained", kAlertAlternateReturn, 9, nullptr, false},
         PassActivationCase{"change_email", kAlertOtherReturn, std::nullopt, nullptr, true},
         PassActivationCase{"closed", kAlertAbortedReturn, std::nullopt, nullptr, false}),
-    [](const ::testing::TestParamInfo<PassActivationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PassActivationCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloudSyncPassTest, ChangeEmailWithoutTheServicesWebSiteSaysSoAndOpensNothing)
 {
@@ -326,8 +327,9 @@ class PassControllerFixture : public PassServiceFixture {
 protected:
     void TearDown() override
     {
-        if (m_controller)
+        if (m_controller) {
             EXPECT_TRUE(passEnds(m_controller->cloudAccount()));
+        }
         PassServiceFixture::TearDown();
     }
 
@@ -355,11 +357,13 @@ TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
     lockPanelAnswer = kPassPassword;
     const std::optional<bool> accepted = row.enter(pass);
     ASSERT_TRUE(passEnds(pass.cloudAccount()));
-    if (accepted)
+    if (accepted) {
         EXPECT_EQ(*accepted, row.configured);
+    }
     EXPECT_EQ(scripts().contains(QStringLiteral("login.php")), row.passReachesService);
-    if (!row.configured)
+    if (!row.configured) {
         EXPECT_TRUE(server->log().isEmpty());
+    }
     EXPECT_EQ(messages(), row.alert.isEmpty() ? QStringList{} : QStringList{row.alert});
 }
 
@@ -402,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, PassEntryTest,
         PassEntryCase{"setup_window", true, &enterBySetupWindow, false, {}},
         PassEntryCase{"setup_window_not_configured", false, &enterBySetupWindow, false,
             StartupWizardWindow::kNoCloudServiceMessage}),
-    [](const ::testing::TestParamInfo<PassEntryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PassEntryCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Quitting while the service hangs ---
 
@@ -482,6 +486,6 @@ TEST_P(QuitDuringAPassTest, QuittingEndsAtOnceAndTheNextStartDoesThePassAgain)
 INSTANTIATE_TEST_SUITE_P(Hung, QuitDuringAPassTest,
     ::testing::Values(HungStepCase{"sign_in", "login.php"}, HungStepCase{"account_check", "checkUser.php"},
         HungStepCase{"download", "getSyncDiff.php"}),
-    [](const ::testing::TestParamInfo<HungStepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HungStepCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -123,8 +123,9 @@ protected:
     {
         QSignalSpy finished(&target, &TKDatabaseSyncWindowController::runFinished);
         start();
-        if (target.isRunning())
+        if (target.isRunning()) {
             ASSERT_TRUE(finished.wait(30000));
+        }
     }
 
     static QVariant progressOf(TKDatabaseSyncWindowController& target, int row) { return target.rows().progress(row); }
@@ -490,8 +491,9 @@ TEST_P(DatabaseSyncWayTest, MergesTheMarkedFile)
     } else if (way == Way::SyncItem) {
         QSignalSpy finished(&target, &TKDatabaseSyncWindowController::runFinished);
         soon([&target, &finished] {
-            if (finished.isEmpty())
+            if (finished.isEmpty()) {
                 EXPECT_TRUE(finished.wait(30000));
+            }
             target.mOKButton->click();
         });
         controller.mainWindow()->menuItemWithTag(MenuItemTags::kSyncMenuItemTag)->trigger();

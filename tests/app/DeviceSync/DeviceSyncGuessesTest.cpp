@@ -121,7 +121,7 @@ protected:
     {
         TWServer* wifi = wifiServer.get();
         TSNBlackBerryServer* handheld = handheldServer.get();
-        const auto session = [=](int descriptor) {
+        const auto serve = [=](int descriptor) {
             if (kind == TWServer::kIPhone)
                 wifi->runIPhoneSession(descriptor);
             else if (kind == TWServer::kAndroid)
@@ -129,7 +129,7 @@ protected:
             else
                 handheld->runSession(kind, std::make_unique<TcpSyncChannel>(descriptor));
         };
-        return runScriptedPeer(script, session, [=] {
+        return runScriptedPeer(script, serve, [=] {
             wifi->closeConnection();
             handheld->closeConnection();
         }).failures;
