@@ -138,8 +138,7 @@ public:
     // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
     QString formattedStringUsingDate();
     static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
-    // The operations waiting or running in the request manager's queue; a test's count where it gives one.
-    int queuedCloudOperations();
+    // A test's count of the operations waiting or running in the request manager's queue.
     void setQueuedCloudOperationsForTesting(std::function<std::optional<int>()> count)
     {
         m_queuedOperations = std::move(count);
@@ -152,7 +151,6 @@ public:
     //     is refused. The web client's sync page address is empty without a service. ---
     bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
     bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
-    void userCloudStatusWithOfflineChoice(bool enableOffline);
     void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
     QString webClientSyncPageUrl();
     // Installs the account's side of the settings screens' method change and the shared sync pane; uninstalled
@@ -171,18 +169,10 @@ public:
     // Runs the share sheet modally on the window with its entries emptied; refuses where no cloud service is
     // configured or there is nothing to share.
     void beginShareRecordsSheet();
-    // The share sheet's OK (checks the entries, keeping the sheet open with an alert on the first that fails, then
-    // sends) and Cancel.
-    void sharedRecordsOkPressed();
-    void sharedRecordsCancelPressed();
     ShareRecordsSheet& shareRecordsSheet();
     // Fetches the waiting packages and shows the records-received panel, or says there are none (File 118, and the
     // start-up prompt's Import Now).
     void recordsRecievedFileMenuOption();
-    // The panel's Import, Don't Import and Cancel; each ends the panel before anything is sent.
-    void receiveRecordsOkPressed();
-    void receiveRecordsDontImportPressed();
-    void receiveRecordsCancelPressed();
     RecordsReceivedPanel& recordsReceivedPanel();
 
     // --- Mailed exports (CloudAccount/MailExport.cpp) ---
@@ -198,17 +188,12 @@ public:
     void emailTheSelectedItemToQRF();
     // Offers to mail a file an export has just written; the file stays where it is.
     void askForSendingMailWithAttachment(const QString& path);
-    // The mail panel for a file, run modally; its buttons.
+    // The mail panel for a file, run modally.
     void sendMailWithAttachment(const QString& path);
-    void sendSingleRecordSendPressed();
-    void sendSingleRecordCancelPressed();
-    void removeSingleRecordEmailPanel();
     // The details view's share button.
     void shareRecordButtonTapped();
     SingleRecordEmailPanel& singleRecordEmailPanel();
     QRFEmailPanel& qRFEmailPanel();
-    // Whether mail can go (a relay is installed and the cloud service configured); otherwise says so.
-    bool canMailExports();
     // Removes a mail folder once nothing from it is on its way.
     void releaseMailFolder(const QString& folder);
     // sync pass, status, sign-in
@@ -241,18 +226,11 @@ public:
                        "activated your account, press OK to refresh.");
     static inline const QString kResendActivationButton = QStringLiteral("Resend Activation Link");
     static inline const QString kChangeEmailButton = QStringLiteral("Change E-mail and Resend Activation Link");
-    // Runs the blocking work on the account's worker thread, then `then` on this object's thread; one at a time.
-    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
     // Waits for the worker; the owner calls it before anything the blocking work reaches goes.
     void endCloudSyncWork();
     // The quit has begun: every cloud request ends at once (a pass cut short is done again by the next start's),
     // then the worker is waited for, which now ends at once too.
     void endCloudWorkForQuit();
-    // --- A cloud user's new database (CloudAccount/CloudFirstDownload.cpp): the default types and categories, and
-    //     the sample records when asked, wait for the account's first download; an account that brought none gets
-    //     the default set then. ---
-    void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
-    void completeTheCloudAccountsFirstDownload();
     // --- Reports of the cloud client (CloudAccount/CloudStatus.cpp), on this object's thread ---
     // A request was answered ("kCloudSyncStatusChanges": "kOperationType", "kIsSuccessfully"): the steps of
     // CloudStatusSteps for the user's sync method, then the account menu items and the idle check.
@@ -260,8 +238,6 @@ public:
     // A sign-in was refused for wrong credentials ("TSNPasswordChanged"): the cloud password-change panel 0.4 s
     // later, then the account menu items and the idle check.
     void userPasswordChanged(const QVariantMap& info);
-    // The options window's account pane and the sync button, by the report.
-    void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
     // The options window's account pane lays itself out for the stored sync method (when the window is made).
     virtual void upgradeSetiingForCloudServices(int activeAccount);
     // --- The cloud sign-in panel (CloudAccount/CloudSignIn.cpp): the cloud password of an account whose database
@@ -272,19 +248,11 @@ public:
     CloudSignInPanel& cloudSignInPanel();
     void initialize_InitialSetPwdPopUpButton();
     void initialSetPwdLockPanelPattern(QPushButton* sender);
-    // Another user chosen in the panel's pop-up: that user's failure count, with the attempts label it brings.
-    void initialSetPwdPopUpChange(const QString& user);
     // The sign-in attempt: a refusal is counted for the user, no answer is not.
     void initialSetPwdLockPanelOK();
-    void initialSetPwdPanelCancel();
-    void initialSetPwdLockPanelQuit();
-    void setPasswordForInitialLaunchWithPassword(const QString& password);
     // Asks for the mailed code until the service accepts it (or the person quits); whether it was accepted.
     bool show2FactorAuthenticationDialog();
-    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
-    // without a press (nothing sent), other values refused.
-    int inputTwoFactorCode(const QString& prompt);
-    // The prompt's title; the prompt is its message.
+    // The two-factor prompt's title; the prompt is its message.
     static inline const QString kTwoFactorTitle = QStringLiteral("Two-Factor Authentication");
     static inline const QString kTwoFactorPrompt = QStringLiteral(
         "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
@@ -295,40 +263,21 @@ public:
     //     changes the password, and its answer sets it here. ---
     void changePasswordWhenCloudSyncIsEnabled();
     void changePasswordInWhenCloudSyncIsDisabled();
-    // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
-    bool validateBeforeSendingPasswordChangeRequest();
-    // Sets the new master password (with a hint dictionary for a hint) and hands it to the session and the sync
-    // store.
-    void setPasswordFrom(
-        const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
     // The login dictionary goes out enciphered; the request runs on the request queue's worker.
     bool logiWithNewPassword(const QVariantMap& login);
     // The answer for the password window of the visible-window code: non-zero success, 0 failure (the window then
     // stays, with its code, and the code's message is shown). The activity sheet goes first either way.
     void changePassword(int outcome);
-    static QString passwordChangeFailureMessage(int visibleWindowCode);
-    // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
-    // changePassword while a window waits for it.
-    void passwordChangeReported(const QVariant& info);
 
     // --- The cloud password panels (CloudAccount/CloudPasswordPanels.cpp). While the application runs, the
     //     account's password changed elsewhere: the cloud password-change panel asks for the new one (once, however
     //     often asked). ---
     virtual void cloudSyncSetPassword(int reason);
-    void changePwdOkPanelWhenAppIsRunning();
-    // Its Quit: the application quits as ever (the database saved, locked by the master password it has).
-    void changePwdQuitPanelWhenAppIsRunning();
-    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
-    void initializeCloudSyncPasswordChangePasswordPanel();
     // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a
     // database rebuilt from the account (the old file kept aside).
     void showInitialCloudSyncChangePassword(int reason);
-    void ForgotPasssword();
-    void cloudSyncPasswordPanelOK();
+    // The start-up panel's Cancel.
     void CloudServerPasswordlockPanelCancel();
-    void CloudServerPasswordlockPanelQuit();
-    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
-    void initializeAndChangeTheLocalaDatabasePassword();
     CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
     CloudSyncPasswordPanel& cloudSyncPasswordPanel();
 
@@ -363,9 +312,29 @@ private:
     // The indicators' idle check waiting for the queue to empty.
     std::uint64_t m_syncUiRecheck = 0;
     std::function<std::optional<int>()> m_queuedOperations;
+    // The operations waiting or running in the request manager's queue; a test's count where it gives one.
+    int queuedCloudOperations();
 
     // sync pass, status, sign-in
     void finishCloudSyncPass();
+    // Runs the blocking work on the account's worker thread, then `then` on this object's thread; one at a time.
+    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
+    // A cloud user's new database (CloudAccount/CloudFirstDownload.cpp): the default types and categories, and the
+    // sample records when asked, wait for the account's first download; an account that brought none gets the
+    // default set then.
+    void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
+    void completeTheCloudAccountsFirstDownload();
+    // The options window's account pane and the sync button, by the report.
+    void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
+    // The sign-in panel: another user chosen in its pop-up (that user's failure count, with the attempts label it
+    // brings), Cancel and Quit, and the password that becomes the first master password.
+    void initialSetPwdPopUpChange(const QString& user);
+    void initialSetPwdPanelCancel();
+    void initialSetPwdLockPanelQuit();
+    void setPasswordForInitialLaunchWithPassword(const QString& password);
+    // One two-factor prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn
+    // ended without a press (nothing sent), other values refused.
+    int inputTwoFactorCode(const QString& prompt);
     // The cloud reports' steps, in order; the report's dictionary for those that read it.
     void runCloudStatusSteps(const std::vector<CloudStatusSteps::Action>& steps, const QVariantMap& info);
     // The cloud password-change panel 0.4 s later, also while another window is modal (the panel refuses to open
@@ -378,6 +347,14 @@ private:
     bool m_askingForCode = false; // the two-factor prompt is up
     // password change, sharing, mailed exports, sync method
     std::unique_ptr<SyncMethodCloud> m_syncMethodCloud;
+    // The share sheet's OK (checks the entries, keeping the sheet open with an alert on the first that fails, then
+    // sends) and Cancel.
+    void sharedRecordsOkPressed();
+    void sharedRecordsCancelPressed();
+    // The records-received panel's Import, Don't Import and Cancel; each ends the panel before anything is sent.
+    void receiveRecordsOkPressed();
+    void receiveRecordsDontImportPressed();
+    void receiveRecordsCancelPressed();
     // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view.
     QVariantList recordsToShare();
     // The "intReferenceId" of the package whose row (or one of whose titles) is selected, the panel closed first;
@@ -397,6 +374,12 @@ private:
     QPointer<SingleRecordEmailPanel> m_singleRecordEmailPanel;
     QString m_mailAttachmentPath;
     QStringList m_mailFoldersInFlight;
+    // The single-record mail panel's buttons, and its end.
+    void sendSingleRecordSendPressed();
+    void sendSingleRecordCancelPressed();
+    void removeSingleRecordEmailPanel();
+    // Whether mail can go (a relay is installed and the cloud service configured); otherwise says so.
+    bool canMailExports();
     // A sheet or panel made without a window to hold it goes with the account.
     void ownWithoutWindow(QWidget* made);
     // The sign-in panel and its pattern grid; the cloud password panels.
@@ -405,7 +388,29 @@ private:
     TSNPatternViewController* m_signInGrid = nullptr; // the panel's
     std::unique_ptr<CloudSyncChangePasswordPanel> m_cloudChangePanel;
     std::unique_ptr<CloudSyncPasswordPanel> m_cloudPasswordPanel;
+    // The cloud password-change panel's OK, and its Quit: the application quits as ever (the database saved, locked
+    // by the master password it has).
+    void changePwdOkPanelWhenAppIsRunning();
+    void changePwdQuitPanelWhenAppIsRunning();
+    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
+    void initializeCloudSyncPasswordChangePasswordPanel();
+    // The start-up cloud password panel's forgot-password switch, OK and Quit.
+    void ForgotPasssword();
+    void cloudSyncPasswordPanelOK();
+    void CloudServerPasswordlockPanelQuit();
+    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
+    void initializeAndChangeTheLocalaDatabasePassword();
     // The master password change through the account.
+    // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
+    bool validateBeforeSendingPasswordChangeRequest();
+    // Sets the new master password (with a hint dictionary for a hint) and hands it to the session and the sync
+    // store.
+    void setPasswordFrom(
+        const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
+    static QString passwordChangeFailureMessage(int visibleWindowCode);
+    // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
+    // changePassword while a window waits for it.
+    void passwordChangeReported(const QVariant& info);
     bool startPasswordChange();
     void cloudPasswordChangeSucceeded();
     void setPasswordWithoutAnOldOne(int method);

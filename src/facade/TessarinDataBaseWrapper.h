@@ -127,10 +127,6 @@ public:
     void reloadDataUnlessRecordsListed();
     // Reads the records again; categories and types stay.
     void reloadRecordsFromDB();
-    void readAllCategoriesFromDB();
-    void readAllTypesFromDB();
-    // Appends every live record after the last one listed: every one when the record list is empty.
-    void readAllRecordsFromDB();
     // The "RecordUniqueID" of every deleted record, and of every edited one that is not deleted, in table order.
     QVariantList readAllDeletedRecordsFromDB();
     QVariantList readAllEditedRecordsFromDB();
@@ -338,9 +334,6 @@ public:
     std::optional<QVariantMap> typeWithName(const QString& name) const;
     // The "UID" of the first category whose "Name" is exactly the name; a null text when none is.
     QString categoryUIDWithName(const QString& name) const;
-    // The display order of categories and types: < 0, 0 or > 0 as a's "Name" sorts before, with or after b's,
-    // ignoring letter case.
-    static int sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* context = nullptr);
     // Whether the record dictionary's "Type" is the localised "Web Logins".
     static bool isWebLogin(const QVariantMap& record);
 
@@ -518,7 +511,6 @@ public:
     bool mInstallSampleRecords() const;
     void setMInstallSampleRecords(bool flag);
     QVariant latestRecordUniqueID() const;
-    void setLatestRecordUniqueID(const QVariant& recordUniqueID);
     bool isLocalOnlySelected() const;
     void setIsLocalOnlySelected(bool flag);
     std::optional<QVariantList> omittedRecordIDArray() const;
@@ -551,16 +543,12 @@ public:
     std::optional<QVariantMap> searchForTypesWithUid(const QString& uid) const;
 
     // --- Users and the user list ---
-    void User_Preference_Management_Init();
-    void User_Preference_Management_Dealloc();
     // A new user entry with every default value, without "UserName".
     QVariantMap createDefaultUserDictionary() const;
     // The position of the first entry named exactly (case-sensitive) `name`; the number of entries when none is.
     qsizetype indexOfUser(const QString& name) const;
     // The name without the display prefix "<" S ">".
     static QString userNameByRemovingStandaloneKeyFromString(const QString& name);
-    // Case-insensitive order of user names; true when a comes before b.
-    static bool sortUsersArray(const QString& a, const QString& b);
     // Writes "User_Preference" back (or removes it when there is none), synchronises the store and creates the
     // current user's reminders file when missing.
     void savePreference();
@@ -651,8 +639,6 @@ public:
     // Stores a hint without a question (number 9999, the installation's hint answer text). Success, or NoSuchUser.
     // Published name ("se": set).
     [[nodiscard]] FacadeResult seHint(const QString& hint, const QString& name);
-    // The hint of a stored dictionary under the answer (unreadable text for a wrong one).
-    static QString decryptPasswordHintFromDict(const QVariantMap& stored, const QString& answer);
     // Whether the answer deciphers the user's stored question to exactly the question text. Code Success, or
     // NoSuchUser (and false).
     bool validatePasswordHintAnswerForUser(
@@ -1055,10 +1041,6 @@ public:
     // record's strings, the list's entry gets "Attachment" and "Field 10" the time of the change. False, changing
     // nothing, when the source cannot be read, no pass key could be made or the file could not be written.
     bool addAttachment(const QString& path, std::uint32_t index);
-    // Gives the record (a new one) a copy of the enciphered file of the record whose "RecordUniqueID" is the info's
-    // "DUPRecID", under the same pass key, with the info's name and key. False, changing nothing, when the copy
-    // failed or there is no such record at the index.
-    bool dupAttachmentFromDict(const QVariantMap& info, std::uint32_t index);
     // Empties the record's attachment strings (after setting "Field 10" to now, when it had an attachment), marks it
     // "attachment removed" (also when it had none) and drops the list's "Attachment"; its file goes once the change
     // is saved. False for an index past the list.
@@ -1086,9 +1068,6 @@ public:
     void dropAttachmentFileAtNextSave(std::uint32_t recordNumber);
     // A new pass key: 20 characters from a-z, A-Z and 0-9; none when the random source failed.
     static std::optional<QString> getRandomPassKey();
-    // A new pass key for a plain file of `length` bytes: as getRandomPassKey, and telling the zero fill of the file's
-    // last block (AttachmentLength), so the file comes back at its length.
-    static std::optional<QString> passKeyForFileOfLength(std::uint64_t length);
     // Tests: the random source of the pass keys (none: the system's).
     static void setPassKeySourceForTesting(std::function<bool(std::uint32_t&)> source);
     // The attachment file of the record at the index (null past the list), or of the record with the id text (the
@@ -1210,8 +1189,7 @@ public:
     // Four lists about the current user's records: the most viewed (item indexes, at most 10, rebuilt from the view
     // counters when the records are read) and the recently viewed, modified and added ones (record id text ->
     // date), kept in the user's smart-list file and loaded from it on first use. The recently viewed list keeps the
-    // latest views of this many records.
-    static constexpr qsizetype kRecentlyViewedCapacity = 50;
+    // latest views of kRecentlyViewedCapacity records.
 
     // The record's "RecordViewedCounter"; 0 for an index past the list.
     int getViewCountofRecord(std::uint32_t index) const;
@@ -1236,13 +1214,9 @@ public:
     std::optional<QStringList> recentlyModifiedTypes();
     std::optional<QStringList> recentlyAddedTypes();
     // Enter the record (id text) with the current time and save the lists. Views keep the latest
-    // kRecentlyViewedCapacity records; additions are all kept; changes are entered only into a recently modified
-    // list loaded from the file (none is started here).
+    // kRecentlyViewedCapacity records; additions are all kept.
     void addRecentlyViewedRecord(const QString& recordID);
-    void addRecentlyModifiedRecord(const QString& recordID);
     void addRecentlyAddedRecord(const QString& recordID);
-    // Forgets the record at the index before it leaves the record list, and saves the lists.
-    void removeRecordFromSmartTypes(std::int32_t index);
     // Stores the lists in the current user's entry and in the smart-list file. Success; NoSuchUser when the user has no
     // entry; BadInput when the file could not be written.
     [[nodiscard]] FacadeResult saveSmartTypes();
@@ -1262,6 +1236,31 @@ public:
     [[nodiscard]] FacadeResult setrecentlyAddedRecordes(const QVariantMap& list, const QString& user);
 
 private:
+    static constexpr qsizetype kRecentlyViewedCapacity = 50;
+    // Loads or creates the preference dictionary and the user list (the initialiser runs it first); releases them.
+    void User_Preference_Management_Init();
+    void User_Preference_Management_Dealloc();
+    // Case-insensitive order of user names; true when a comes before b.
+    static bool sortUsersArray(const QString& a, const QString& b);
+    // Each fills its list from the file object; records are appended after the last one listed (every one when the
+    // record list is empty).
+    void readAllCategoriesFromDB();
+    void readAllTypesFromDB();
+    void readAllRecordsFromDB();
+    // A changed record (id text), entered only into a recently modified list loaded from the file (none is started
+    // here); the lists are saved.
+    void addRecentlyModifiedRecord(const QString& recordID);
+    // Forgets the record at the index before it leaves the record list, and saves the lists.
+    void removeRecordFromSmartTypes(std::int32_t index);
+    // The hint of a stored dictionary under the answer (unreadable text for a wrong one).
+    static QString decryptPasswordHintFromDict(const QVariantMap& stored, const QString& answer);
+    // Gives the record (a new one) a copy of the enciphered file of the record whose "RecordUniqueID" is the info's
+    // "DUPRecID", under the same pass key, with the info's name and key. False, changing nothing, when the copy
+    // failed or there is no such record at the index.
+    bool dupAttachmentFromDict(const QVariantMap& info, std::uint32_t index);
+    // A new pass key for a plain file of `length` bytes: as getRandomPassKey, and telling the zero fill of the file's
+    // last block (AttachmentLength), so the file comes back at its length.
+    static std::optional<QString> passKeyForFileOfLength(std::uint64_t length);
     // Sets every stored item's cloud-sync flag and saves the file (failures are logged for the caller).
     void markEveryItemForCloudSync(const QString& caller);
     friend struct TessarinDataBaseWrapperTestAccess;

@@ -54,7 +54,15 @@ public:
     }
     void syncAllrecordsWithCloud() override { m_account.syncAllrecordsWithCloud(); }
     void authenticateUser() override { m_host.authenticateUser(); }
-    void userCloudStatus(bool enableOffline) override { m_account.userCloudStatusWithOfflineChoice(enableOffline); }
+    void userCloudStatus(bool enableOffline) override
+    {
+        m_host.noteStep(QStringLiteral("userCloudStatus"));
+        TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+        if (enableOffline)
+            manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary(), true);
+        else
+            manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
+    }
     void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode) override
     {
         m_account.updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
@@ -104,16 +112,6 @@ bool CloudAccount::deleteAccountWithEmailID(const QString& user, const QString& 
     if (!CloudSettings::current().isConfigured())
         return syncMethodChangeLocally(syncMethod, user);
     return TSNRequestManager::sharedRequestManager().deleteAccountWithEmailID(user, password, syncMethod);
-}
-
-void CloudAccount::userCloudStatusWithOfflineChoice(bool enableOffline)
-{
-    m_host.noteStep(QStringLiteral("userCloudStatus"));
-    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
-    if (enableOffline)
-        manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary(), true);
-    else
-        manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
 }
 
 void CloudAccount::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode)

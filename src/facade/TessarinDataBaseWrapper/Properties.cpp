@@ -66,12 +66,6 @@ QVariant TessarinDataBaseWrapper::latestRecordUniqueID() const
     return m_properties.latestRecordUniqueID;
 }
 
-void TessarinDataBaseWrapper::setLatestRecordUniqueID(const QVariant& recordUniqueID)
-{
-    const Guard hold = lockFacade();
-    m_properties.latestRecordUniqueID = recordUniqueID;
-}
-
 bool TessarinDataBaseWrapper::isLocalOnlySelected() const
 {
     const Guard hold = lockFacade();

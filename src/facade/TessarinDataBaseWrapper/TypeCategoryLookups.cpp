@@ -12,11 +12,17 @@
 
 namespace {
 
+// The display order of categories and types: < 0, 0 or > 0 as a's "Name" sorts before, with or after b's, ignoring
+// letter case. A comparison function of the C kind: the context is not used.
+int sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* /*context*/ = nullptr)
+{
+    return QString::compare(a.value(kItemName).toString(), b.value(kItemName).toString(), Qt::CaseInsensitive);
+}
+
 void sortForDisplay(QVariantList& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const QVariant& a, const QVariant& b) {
-        return TessarinDataBaseWrapper::sortCategoryOrTypesArray(a.toMap(), b.toMap()) < 0;
-    });
+    std::stable_sort(list.begin(), list.end(),
+        [](const QVariant& a, const QVariant& b) { return sortCategoryOrTypesArray(a.toMap(), b.toMap()) < 0; });
 }
 
 // The name of the first entry with the UID; the last entry's when none has it; a null text for an empty list.
@@ -54,11 +60,6 @@ QVariantList matchingSearch(const QVariantList& list, const QString& searchStrin
 }
 
 } // namespace
-
-int TessarinDataBaseWrapper::sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* /*context*/)
-{
-    return QString::compare(a.value(kItemName).toString(), b.value(kItemName).toString(), Qt::CaseInsensitive);
-}
 
 QVariantList TessarinDataBaseWrapper::categoriesForEditing(bool leaveOutUnfiled) const
 {

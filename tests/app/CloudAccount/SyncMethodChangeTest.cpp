@@ -118,8 +118,8 @@ TEST_F(SyncMethodChangeTest, WithoutTheAccountNothingReachesTheService)
     EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
 }
 
-// What follows a change on the screens reaches the host in the screens' order, and the full resync is the
-// account's own.
+// What follows a change on the screens reaches the host in the screens' order, and the full resync and the status
+// request are the account's own.
 TEST_F(SyncMethodChangeTest, TheScreensFollowUpCallsReachTheHost)
 {
     makeAccount();
@@ -127,9 +127,12 @@ TEST_F(SyncMethodChangeTest, TheScreensFollowUpCallsReachTheHost)
     cloud.syncAllrecordsWithCloud();
     cloud.updateWifiSyncStatus();
     cloud.authenticateUser();
+    cloud.userCloudStatus(true);
+    cloud.userCloudStatus(false);
     cloud.updateTables();
     EXPECT_EQ(host.steps,
-        QStringList({"syncAllrecordsWithCloud", "updateWifiSyncStatus", "authenticateUser", "updateTables"}));
+        QStringList({"syncAllrecordsWithCloud", "updateWifiSyncStatus", "authenticateUser", "userCloudStatus",
+            "userCloudStatus", "updateTables"}));
 }
 
 } // namespace
