@@ -341,8 +341,6 @@ public:
     // The record list (TableViewDatasource).
     qreal requiredCellHeight() const override { return m_requiredCellHeight; }
     void tableViewSelectionDidChange();
-    void selectRecordsAction();
-    void selectAllRecords();
     void setEditingRecordsList(bool editing);
     void refreshSelectAllButton();
     void recordListCellView(TSNRecordListCellView* row, bool didSelect) override;
@@ -350,7 +348,6 @@ public:
     void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row) override;
     void showDashboardItems(const TKIndexSet& items, int feedbackType);
     void closeDashboardItems();
-    void closeDashboardView() { closeDashboardItems(); }
     void universalMaskAction();
     void updateUniversalMask();
     // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
@@ -360,6 +357,10 @@ public:
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer) override;
 
 private:
+    // The action bar's Select and Select All, the dashboard's close.
+    void selectRecordsAction();
+    void selectAllRecords();
+    void closeDashboardView() { closeDashboardItems(); }
     void handleWindowAccessoryView();
 
 public:
@@ -405,12 +406,12 @@ public:
     void moveRecordsToTypeWithUID(const QString& typeUID);
     void deleteSlectedRecords();
     void shareRecords();
-    // The mail-export window's OK and Cancel.
-    void shareRecordsOkButtonAction();
-    void shareRecordsCancelButtonAction();
     ShareRecordsPasswordWindow& shareRecordsPasswordWindow();
 
 private:
+    // The mail-export window's OK and Cancel.
+    void shareRecordsOkButtonAction();
+    void shareRecordsCancelButtonAction();
     // The mail-export window, run modally by the action bar's Email button.
     void emailRecords();
     // The keys a record loses before it is stored back (ids and flags the facade sets itself).
@@ -867,8 +868,6 @@ public:
 
     // View commands (the sender's state or title is read from the window's controls).
     void toggleInfoViewFromMenu();
-    void unmask();
-    void unmaskFromMenu();
     void changeType();
     void categoriesUpdated();
     void displayOptionsPanel();
@@ -889,6 +888,9 @@ public:
     QMenu& toolbarContextMenu();
 
 private:
+    // The mask commands of the toolbar and the menu.
+    void unmask();
+    void unmaskFromMenu();
     void updateFontForTable(QAbstractItemView& table);
     // Shows the list view's columns the mask of the type chosen in the type pop-up asks for, then reorders them.
     void listViewColumnsVisiblityChanged();
@@ -936,12 +938,9 @@ public:
     QString input(const QString& message, const QString& defaultValue);
     // "Documents/Tessarin/Tessarin Database" in the documents folder.
     static QString legacyDatabasePath();
-    void legacydbpasswordPanelOK();
-    void legacydbPasswordPanelCancel();
     LegacyPasswordPanel& legacyPasswordPanel();
     // The tip of the day: the number source picks the tip (n mod 15; the shared generator by default).
     void setTipNumberSource(std::function<std::uint32_t()> source) { m_tipNumber = std::move(source); }
-    void tipOfTheDayPressOK();
     // The text of the tip the number picks; none without tips.
     static std::optional<QString> tipForNumber(const QVariantList& tips, std::uint32_t number);
     // The search field's recents menu (tags 1000-1003), as the magnifier opens it.
@@ -960,6 +959,10 @@ public:
     void setOwnVersion(const QString& version) { m_ownVersion = version; }
 
 private:
+    // The old database's password panel and the tip of the day's OK.
+    void legacydbpasswordPanelOK();
+    void legacydbPasswordPanelCancel();
+    void tipOfTheDayPressOK();
     // The new web-login record the request starts: category of the category pop-up, "TypeUID" of Web Logins,
     // "Field 4" the text and "Field 10" the current date.
     QVariantMap newWebLoginRecordWithText(const QString& text);
@@ -1008,10 +1011,6 @@ public:
     // "Open With" (the applications that can open the file, the default first) and "Save As", for the plain file.
     // The caller owns the menu.
     QMenu* attachmentMenuForFile(const QString& path) override;
-    // An "Open With" item: opens its file (data) with its application (tool tip: the desktop file).
-    void launchfile(QAction* item);
-    // "Save As": asks where, then moves a clear copy there (a file chosen but not stored yet is copied).
-    void saveAsAttachment(QAction* item);
     // The extract command, for the first selected record.
     void ExtractAttachment();
     // Fills the extract panel's application pop-up for the file.
@@ -1022,6 +1021,10 @@ public:
     static inline const QString kLastAttachmentSaveFolder = QStringLiteral("LastAttachmentSaveFolder");
 
 private:
+    // An "Open With" item: opens its file (data) with its application (tool tip: the desktop file).
+    void launchfile(QAction* item);
+    // "Save As": asks where, then moves a clear copy there (a file chosen but not stored yet is copied).
+    void saveAsAttachment(QAction* item);
     // The end of both save panels: the chosen path (null: cancelled) for the source copy.
     void openPanelDidEndForExtarctAttachment(const QString& chosenPath, const QString& sourcePath);
     // The extract panel's accessory with its application pop-up (made on first use).
@@ -1092,24 +1095,14 @@ public:
     // The import and restore menu command by the sender's tag.
     void importSelectedFile(int tag);
     ImportOutcome importSQRFFile(const QString& path);
-    void sqrfPasswordOK();
-    void sqrfPasswordCancel();
     // A qRF file, or a folder holding one named like it; asks its password when it is enciphered.
     ImportOutcome importQRFFile(const QString& path, bool forRestore);
-    void qrfImportpasswordPanelOK();
-    void qrfImportpasswordPanelCancel();
-    // The imported-items panels' OK.
-    void importingFinished();
-    void importingSQRFFinished();
 
     // The export menu command by the sender's tag; the record menu's qRF export.
     void exportSelectedFile(int tag);
     void exportItemsToQRF();
-    void exportSelectionChange();
     virtual void checkRecordIDForExport();
     ExportAnswer runPassDialogForExportForFile(const QString& path, int scope, int kind);
-    void qrfExportpasswordPanelOK();
-    void qrfExportpasswordPanelCancel();
     // The kind a qRF export runs with after the sheet, from the attachments boxes; clears mIsqRFEmail.
     int adjustedExportKind(int kind);
 
@@ -1120,6 +1113,17 @@ public:
     void setMIsqRFEmail(bool flag) { m_isqRFEmail = flag; }
 
 private:
+    // The import and export panels' buttons.
+    void sqrfPasswordOK();
+    void sqrfPasswordCancel();
+    void qrfImportpasswordPanelOK();
+    void qrfImportpasswordPanelCancel();
+    // The imported-items panels' OK.
+    void importingFinished();
+    void importingSQRFFinished();
+    void exportSelectionChange();
+    void qrfExportpasswordPanelOK();
+    void qrfExportpasswordPanelCancel();
     // The open panel's completion (code 1: OK).
     void importPanelDidEnd(int returnCode, const QString& path, int tag);
     // The keychain import (tag 1067): the desktop keyring's saved passwords become records.
