@@ -31,6 +31,7 @@
 #include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
