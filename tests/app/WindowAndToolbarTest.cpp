@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <ostream>
+
 namespace {
 
 // --- Ctrl+F ---
@@ -62,6 +64,12 @@ struct OtherKeyCase {
     Qt::KeyboardModifiers modifiers;
     const char* typed; // what the edited field shows afterwards; none: what the field makes of it is its own
 };
+
+// Named, so that GoogleTest does not print the case's bytes (its padding is never written).
+void PrintTo(const OtherKeyCase& key, std::ostream* out)
+{
+    *out << key.name;
+}
 
 class KeysNotTaken : public SearchKeyFixture, public ::testing::WithParamInterface<OtherKeyCase> { };
 
