@@ -55,6 +55,7 @@ protected:
     // A subclass ends what it made on top (stopAnswering() first), then calls this.
     void TearDown() override
     {
+        runQueuedMainThreadWork();
         stopAnswering();
         TSNRequestManager::setSharedForTesting(nullptr);
         cloudManager.reset();
@@ -63,6 +64,11 @@ protected:
         CloudSettings::setForTesting(std::nullopt);
         TempHomeFixture::TearDown();
     }
+
+    // Work queued for the application object (which outlives every test) runs now, while this test's objects are
+    // still here and its modal windows still answered: left waiting, it would run in the next test, against the
+    // controller and cloud account that test installed.
+    static void runQueuedMainThreadWork() { QCoreApplication::sendPostedEvents(); }
 
     // No work waiting for the event loop runs any more, and no modal window is answered.
     void stopAnswering()

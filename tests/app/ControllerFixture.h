@@ -164,6 +164,7 @@ protected:
 
     void TearDown() override
     {
+        runQueuedMainThreadWork();
         stopAnswering();
         endController();
         LockFlow::setMakerForTesting(nullptr);

@@ -2,6 +2,7 @@
 // when it takes the place of data made before in the same test (rows of a table do that).
 #include "ControllerFixture.h"
 
+#include "lock/TKOptionsWindowController.h"
 #include "model/SettingsKeys.h"
 
 #include <gtest/gtest.h>
@@ -54,3 +55,25 @@ INSTANTIATE_TEST_SUITE_P(Data, ControllerFixtureDataTest,
     [](const ::testing::TestParamInfo<DataSwapCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
+
+// Work queued for the application object (by the options window, which lives as long as the process) runs within
+// the test that queued it: left waiting, the next test's event loop would carry it out against that test's
+// controller, which then opens the device listeners while its lock panel is up.
+TEST_F(ControllerFixture, WorkATestQueuedForTheMainThreadNeverReachesTheNextTestsController)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    RecordingController& earlier = makeController();
+    (void)TKOptionsWindowController::sharedOptionsWindowController();
+    earlier.cloudAccount().upgradeSetiingForCloudServices(1);
+
+    // The next test begins before the event loop turned.
+    TearDown();
+    SetUp();
+    steps.clear();
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    makeController();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(steps.contains(QStringLiteral("listenForDevicesAsChosen")));
+}
