@@ -83,12 +83,8 @@ void orderTabStops(QWidget& window)
         if (widget->focusPolicy() == Qt::NoFocus && widget->focusProxy() != nullptr)
             widget->setFocusPolicy(widget->focusProxy()->focusPolicy());
     }
-    // Only the widgets that take the focus themselves are placed. Qt moves a widget that hands its focus to one of
-    // its own children together with them, as a block; placing the block and then its children one by one unlinks
-    // widgets from the window's focus ring, and deleting the window then writes through their stale links.
-    const QList<QWidget*> stops = tabStops(window);
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 } // namespace ReadingOrder

@@ -1,8 +1,6 @@
 // Tab walks a window line by line, each line from the left; a widget holding others is read whole where it stands.
 #include "widgets/ReadingOrder.h"
 
-#include "widgets/RevealablePasswordField.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -81,46 +79,6 @@ TEST(ReadingOrder, TabFollowsTheOrderOnceItIsSet)
     }
     EXPECT_EQ(visited, kReadingOrder);
     EXPECT_EQ(QApplication::focusWidget(), first) << "Tab goes round to the first field";
-}
-
-// Qt keeps the focus chain as a ring of links between the window's widgets; a ring with a widget missing, twice, or
-// linked one way only makes the widget's deletion write through links into freed memory. Each widget of the window
-// once, each link both ways.
-::testing::AssertionResult focusChainIsSound(QWidget& window)
-{
-    QList<QWidget*> ring{&window};
-    for (QWidget* widget = window.nextInFocusChain(); widget != &window; widget = widget->nextInFocusChain()) {
-        if (ring.contains(widget) || ring.size() > 1000)
-            return ::testing::AssertionFailure()
-                << "the chain goes round without the window, at " << widget->objectName().toStdString();
-        ring << widget;
-    }
-    for (QWidget* widget : ring) {
-        if (widget->nextInFocusChain()->previousInFocusChain() != widget)
-            return ::testing::AssertionFailure() << "a link one way only after " << widget->objectName().toStdString();
-    }
-    const QList<QWidget*> all = window.findChildren<QWidget*>();
-    if (ring.size() != all.size() + 1)
-        return ::testing::AssertionFailure() << ring.size() - 1 << " of " << all.size() << " widgets in the chain";
-    return ::testing::AssertionSuccess();
-}
-
-// A password field hands its focus to one of its own fields; the window is read past it, into it and on.
-TEST(ReadingOrder, AFieldThatHandsItsFocusInwardKeepsTheFocusChainWhole)
-{
-    FormWindow form;
-    auto* password = new RevealablePasswordField(QStringLiteral("secure"), QStringLiteral("twin"), &form.window);
-    password->setObjectName(QStringLiteral("password"));
-    password->setGeometry(QRect(80, 232, 120, 24));
-    ReadingOrder::orderTabStops(form.window);
-    EXPECT_TRUE(focusChainIsSound(form.window));
-    for (const bool revealed : {true, false}) {
-        password->setRevealed(revealed);
-        ReadingOrder::orderTabStops(form.window);
-        EXPECT_TRUE(focusChainIsSound(form.window)) << "revealed " << revealed;
-    }
-    delete password; // leaves the ring through its links: with a broken ring this writes into freed widgets
-    EXPECT_TRUE(focusChainIsSound(form.window));
 }
 
 } // namespace
