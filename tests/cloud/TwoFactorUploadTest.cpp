@@ -100,9 +100,10 @@ protected:
     qsizetype flagged() { return facade().readAllNonSyncRecordsFromDB().size(); }
     int keptRecords()
     {
-        StandInStore& store = service->store();
-        QMutexLocker locker(&store.lock());
-        return store.value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ? AND kind = 'record'"), {kUser})
+        StandInStore& standInStore = service->store();
+        QMutexLocker locker(&standInStore.lock());
+        return standInStore
+            .value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ? AND kind = 'record'"), {kUser})
             .toInt();
     }
 
@@ -145,6 +146,6 @@ TEST_P(TwoFactorUploadTest, RowsGoOnlyOnceTheMailedCodeWasTaken)
 INSTANTIATE_TEST_SUITE_P(AtThePrompt, TwoFactorUploadTest,
     ::testing::Values(UploadCase{"CodeGiven", AtThePrompt::GivesTheCode, true},
         UploadCase{"Quit", AtThePrompt::Quits, false}, UploadCase{"WrongCode", AtThePrompt::GivesAWrongCode, false}),
-    [](const ::testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UploadCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
