@@ -128,6 +128,18 @@ TEST_F(LeftPaneFixture, RecordsRowIsSelectedOneSecondAfterSetUp)
         widgetNamed<QWidget>(window, "recordsView"));
 }
 
+// The first second's selection is the start's own choice: a row the person chose before it is kept.
+TEST_F(LeftPaneFixture, ARowChosenBeforeTheFirstSecondIsKept)
+{
+    clock.advance(500);
+    clickRow(TSNLeftPaneCellView::kSettingsRow);
+    ASSERT_EQ(pane->selectedRow(), TSNLeftPaneCellView::kSettingsRow);
+    clock.advance(1000);
+    EXPECT_EQ(pane->selectedRow(), TSNLeftPaneCellView::kSettingsRow);
+    EXPECT_NE(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(),
+        widgetNamed<QWidget>(window, "recordsView"));
+}
+
 TEST_F(LeftPaneFixture, SeparatorRowIgnoresAClick)
 {
     clock.advance(1000);

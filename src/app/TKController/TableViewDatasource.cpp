@@ -63,8 +63,10 @@ void TKController::awakeFromNib_TableView()
     m_requiredCellHeight = TSNRecordListCellView::requiredHeihtOfCell();
     if (TSNLeftPaneViewController* pane = leftPaneViewController()) {
         pane->reload();
+        // Only when nothing is chosen yet: a row the person chose in the meantime stays.
         schedule(kFirstRowDelayMs, [this] {
-            if (TSNLeftPaneViewController* shown = leftPaneViewController())
+            TSNLeftPaneViewController* shown = leftPaneViewController();
+            if (shown != nullptr && shown->selectedRow() < 0)
                 shown->selectRow(TSNLeftPaneCellView::kRecordsRow);
         });
     }
