@@ -107,8 +107,9 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
         mqrfImportPasswordPanel->addPasswordField(QStringLiteral("mqrfImportPasswordField"), tr("Password:"));
     mqrfImportPasswordPanel->addButtons();
 
-    mqrfExportPasswordPanel = new ExchangePanel(parent, QStringLiteral("mqrfExportPasswordPanel"), tr("Export"),
-        tr("Enter a password to protect the exported file. It is needed to import the file again."));
+    mqrfExportPasswordPanel =
+        new ExchangePanel(parent, QStringLiteral("mqrfExportPasswordPanel"), QString(), QString());
+    prepareExportPasswordPanel(ExportPasswordUse::Export);
     mqrfExportNewPasswordField =
         mqrfExportPasswordPanel->addPasswordField(QStringLiteral("mqrfExportNewPasswordField"), tr("Password:"));
     mqrfExportConfirmPasswordField =
@@ -180,6 +181,19 @@ ImportExportPanels::~ImportExportPanels()
     }
     if (mOpenPanelAccesoryView->parent() == nullptr)
         delete mOpenPanelAccesoryView;
+}
+
+void ImportExportPanels::prepareExportPasswordPanel(ExportPasswordUse use)
+{
+    if (use == ExportPasswordUse::Backup) {
+        mqrfExportPasswordPanel->setWindowTitle(tr("Back Up"));
+        mqrfExportPasswordPanel->message()->setText(
+            tr("Enter a password to protect the backup. It is needed to restore the backup."));
+    } else {
+        mqrfExportPasswordPanel->setWindowTitle(tr("Export"));
+        mqrfExportPasswordPanel->message()->setText(
+            tr("Enter a password to protect the exported file. It is needed to import the file again."));
+    }
 }
 
 void ImportExportPanels::fillImportedItems(const QStringList& names)

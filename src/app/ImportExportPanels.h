@@ -41,6 +41,9 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
+// What the export password sheet asks a password for: it says so in its title and message.
+enum class ExportPasswordUse { Export, Backup };
+
 // Every panel of the commands, made once with the main window as parent; the children carry the outlet names.
 class ImportExportPanels {
 public:
@@ -75,6 +78,8 @@ public:
     QRFEmailPanel* mqRFEmailPanel;
     QCheckBox* mqRFEmailAttachment;
 
+    // Titles the export password sheet, and says what its password protects, for the use.
+    void prepareExportPasswordPanel(ExportPasswordUse use);
     // Fills the imported-items panel with the names, its label counting them, and scrolls to the top.
     void fillImportedItems(const QStringList& names);
     // Fills the summary table from an sQRF import summary; the refusals' line shows only when some were refused.

@@ -120,7 +120,8 @@ public:
     void orderOutPasswordPanel() override;
     // Fills the first-run panel's lines and empties its entries (passwordCheckForFirstRun runs it after this).
     void prepareStartupPasswordPanel();
-    // The set-or-change panel for the user of the lock panel's pop-up: prepare, then run it modally.
+    // The set-or-change panel for the user of the lock panel's pop-up: prepare, then run it modally; a password
+    // set or changed by the run is said in a toast.
     void setPassword();
     void preparePasswordPanel();
     void passwordPanelOK();
@@ -181,6 +182,9 @@ private:
     LockFlowHost& m_host;
     UnlockedSession m_session;
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
+    // How many master passwords the facade has stored: the set-or-change panel tells by it whether its run set one,
+    // whichever road (local, the cloud account's answer, a pattern) stored it.
+    std::atomic<int> m_passwordsStored{0};
     LockPanel* m_lockPanelWindow = nullptr;
     LockPanelPatternGrids m_patternGrids;
     LockFlowPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the flow

@@ -40,6 +40,7 @@
 #include <vector>
 
 class BackupExport;
+enum class ExportPasswordUse;
 class ImportExportPanels;
 class QRFEmailPanel;
 class SingleRecordEmailPanel;
@@ -1044,7 +1045,8 @@ public:
     // other title runs the reset wizard, and quits without the quit-time work when the wizard did a reset.
     void resetTessarin(const QString& senderTitle);
     // File › Back Up… (TKController/Backup.cpp): all records into a zip file the user names, enciphered with a
-    // password asked for then; a failed write is told.
+    // password asked for then (File › Restore… takes the file back); a failed write is told in an alert, a written
+    // one in a toast.
     void backup();
     void exitTessarin() { terminate(); }
     // The plug-in cannot be installed: says so.
@@ -1133,9 +1135,12 @@ private:
     // The export command of the tag; the path it wrote when the export succeeded.
     std::optional<QString> runExportCommand(int tag);
     ExportAnswer runNewPassDialogForExportForFile(const QString& path, int scope, int kind);
-    ImportOutcome importZippedQRFFile(const QString& path);
+    // A zipped qRF export (what Back Up writes), unpacked privately, imported or restored.
+    ImportOutcome importZippedQRFFile(const QString& path, bool forRestore);
     ImportOutcome appendImported(int result, const QStringList& names);
-    ExportAnswer runExportPasswordSheet(const QString& path, int scope, int kind, bool adjustKind);
+    // The export password sheet, titled for an export or for a backup, then the export.
+    ExportAnswer runExportPasswordSheet(
+        const QString& path, int scope, int kind, bool adjustKind, ExportPasswordUse use);
 
     std::shared_ptr<ImportExportPanels> m_importExportPanels;
     bool m_isRestore = false;

@@ -2,6 +2,7 @@
 // panel each tag opens, where a chosen file goes, the password panels, the imported-items panels and the export
 // password sheet.
 #include "ControllerFixture.h"
+#include "ShownToast.h"
 
 #include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
@@ -597,6 +598,24 @@ TEST(ImportedSQRFItemsPanel, ShowsTheSummaryInFiveRowsAndTheRefusalsUnderIt)
 
 class ExportFixture : public ImportExportFixture {
 protected:
+    void SetUp() override
+    {
+        ImportExportFixture::SetUp();
+        showntoast::clear();
+    }
+    void TearDown() override
+    {
+        showntoast::dismiss();
+        ImportExportFixture::TearDown();
+    }
+    static QString toast() { return showntoast::text(); }
+    // The export password sheet's OK with kExportPassword typed twice.
+    static void confirmExportPassword(ExchangePanel& panel)
+    {
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
+        panel.okButton()->click();
+    }
     // Ticks the record's row in selection mode, as its check box does.
     void tick(const QString& title)
     {
@@ -710,7 +729,7 @@ protected:
     }
 };
 
-TEST_P(BackupTest, WritesEveryRecordWithTheAttachmentsOrSaysItCouldNot)
+TEST_P(BackupTest, WritesEveryRecordWithTheAttachmentsAndSaysWhetherItDid)
 {
     const BackupCase& testCase = GetParam();
     attachToARecord();
@@ -724,15 +743,19 @@ TEST_P(BackupTest, WritesEveryRecordWithTheAttachmentsOrSaysItCouldNot)
         const auto* attachments = accessory->findChild<QCheckBox*>(QStringLiteral("mExportAttachments"));
         box = {true, attachments->isHidden(), attachments->isEnabled(), attachments->isChecked()};
     };
-    if (testCase.confirmed) {
-        script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
-            panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
-            panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
-            panel.okButton()->click();
-        }};
-    }
+    QString sheetTitle;
+    script["mqrfExportPasswordPanel"] = {[&](ExchangePanel& panel) {
+        sheetTitle = panel.windowTitle();
+        if (testCase.confirmed)
+            confirmExportPassword(panel);
+        else
+            panel.cancelButton()->click();
+    }};
     controller->backup();
     settle();
+    EXPECT_EQ(sheetTitle.toStdString(), "Back Up");
+    // Said in passing when the backup was written, and only then.
+    EXPECT_EQ(toast().toStdString(), testCase.written ? "Backup saved" : "");
     ASSERT_EQ(panels.requests.size(), 1);
     EXPECT_EQ(panels.requests.first().extensions, QStringList{"zip"});
     EXPECT_FALSE(box.hidden);
@@ -754,6 +777,145 @@ INSTANTIATE_TEST_SUITE_P(Answers, BackupTest,
     ::testing::Values(BackupCase{"Confirmed", false, true, true}, BackupCase{"SheetCancelled", false, false, false},
         BackupCase{"FolderInTheWay", true, true, false}),
     [](const ::testing::TestParamInfo<BackupCase>& testCase) { return std::string(testCase.param.name); });
+
+// The sheet is shared by Back Up and the exports: each titles it for itself, and says what the password protects.
+TEST_F(ExportFixture, ThePasswordSheetSaysWhetherItProtectsABackupOrAnExport)
+{
+    QStringList titles;
+    QStringList texts;
+    const PanelStep cancel = [&](ExchangePanel& panel) {
+        titles << panel.windowTitle();
+        texts << panel.message()->text();
+        panel.cancelButton()->click();
+    };
+    script["mqrfExportPasswordPanel"] = {cancel, cancel, cancel};
+    for (int command = 0; command < 3; ++command) {
+        panels.answerNext(file(QStringLiteral("out.zip")));
+        if (command == 1)
+            controller->backup();
+        else
+            controller->exportSelectedFile(kExportQRFTag);
+        settle();
+    }
+    EXPECT_EQ(titles.join(u'|').toStdString(), "Export|Back Up|Export");
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("backup"))) << texts.at(1).toStdString();
+    EXPECT_EQ(texts.at(0), texts.at(2));
+    EXPECT_FALSE(texts.at(0).contains(QStringLiteral("backup")));
+    EXPECT_TRUE(toast().isEmpty());
+}
+
+// --- File › Back Up… then File › Restore… of what it wrote ---
+
+class BackupRestoreTest : public ExportFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    // Every stored record, one line each in the order of their titles: Fields 1 to 9, the notes, the attachment's
+    // name and its plain bytes in hexadecimal.
+    std::string storedContents()
+    {
+        QStringList contents;
+        const QVariantList items = facade().mItems();
+        for (int position = 0; position < items.size(); ++position) {
+            const QVariantMap record = items.at(position).toMap();
+            QStringList values;
+            for (int field = 1; field <= 9; ++field)
+                values << record.value(QStringLiteral("Field %1").arg(field)).toString();
+            values << record.value(QStringLiteral("NoteColumn")).toString();
+            const auto item = std::uint32_t(position);
+            values << facade().attachmentName(item);
+            const QString copy = file(QStringLiteral("attachment-copy"));
+            QFile::remove(copy);
+            if (facade().downloadAttachmentof(item, copy)) {
+                QFile plain(copy);
+                EXPECT_TRUE(plain.open(QIODevice::ReadOnly));
+                values << QString::fromLatin1(plain.readAll().toHex());
+            }
+            contents << values.join(u'|');
+        }
+        contents.sort();
+        return contents.join(u'\n').toStdString();
+    }
+    // File › Back Up… to the path with kExportPassword.
+    void backUpTo(const QString& path)
+    {
+        panels.answerNext(path);
+        script["mqrfExportPasswordPanel"] = {confirmExportPassword};
+        controller->backup();
+        settle();
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        ASSERT_EQ(toast(), QStringLiteral("Backup saved"));
+        ASSERT_TRUE(alerts.alerts().isEmpty()) << messages().join(u'|').toStdString();
+    }
+    // File › Restore… of the path, answered Yes, with the passwords typed into its password panel in turn (the
+    // panel is cancelled when none is left); `whileAsked` runs each time before a password is typed.
+    void restoreFrom(const QString& path, const QStringList& passwords, const std::function<void()>& whileAsked)
+    {
+        alerts.answerNext(kAlertOtherReturn); // Yes
+        std::deque<PanelStep>& steps = script["mqrfImportPasswordPanel"];
+        for (const QString& password : passwords) {
+            steps.push_back([whileAsked, password](ExchangePanel& panel) {
+                whileAsked();
+                typeAndOK(QStringLiteral("mqrfImportPasswordField"), password)(panel);
+            });
+        }
+        importChosen(kRestoreMenuItemTag, path);
+    }
+};
+
+TEST_P(BackupRestoreTest, AWrongPasswordChangesNothingAndTheRightOneBringsTheBackupBack)
+{
+    const bool withAttachments = GetParam();
+    const QStringList titles = GuiFixture::recordTitles();
+    if (withAttachments) {
+        // Bytes no text would hold, of lengths that do not fill the cipher's last block.
+        attachStoredFile(titles.at(0), QStringLiteral("scan.bin"), QByteArray("\x00\x01scan\xffpage", 11));
+        attachStoredFile(titles.at(1), QStringLiteral("notes.txt"), QByteArray("second attachment"));
+    }
+    const std::string backedUp = storedContents();
+    if (withAttachments)
+        ASSERT_NE(backedUp.find("|scan.bin|0001736361"), std::string::npos) << backedUp;
+    const QString path = file(QStringLiteral("backup.zip"));
+    backUpTo(path);
+
+    // What the restore must undo: a record gone, another's attachment gone or its notes changed.
+    ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(titles.at(0)), false), FacadeResult::Success);
+    if (withAttachments) {
+        ASSERT_TRUE(facade().removeAttachment(itemIndexOf(titles.at(1))));
+    } else {
+        QVariantMap record = data->storedRecord(titles.at(1));
+        record.insert(QStringLiteral("NoteColumn"), QStringLiteral("changed after the backup"));
+        ASSERT_EQ(facade().replaceItem(record, itemIndexOf(titles.at(1)), false), FacadeResult::Success);
+    }
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    const std::string changed = storedContents();
+    ASSERT_NE(changed, backedUp);
+    const QByteArray changedFile = databaseBytes();
+
+    // A wrong password, then Cancel: told so, and nothing changes.
+    restoreFrom(path, {QStringLiteral("not-it")}, [] {});
+    EXPECT_EQ(
+        messages().join(u'|').toStdString(), QStringList({kRestoreQuestion, kWrongPassword}).join(u'|').toStdString());
+    EXPECT_EQ(databaseBytes(), changedFile);
+    EXPECT_EQ(storedContents(), changed);
+
+    // A wrong password, then the right one: the records and attachments as they were backed up.
+    const qsizetype toldBefore = messages().size();
+    bool unchangedWhileAsked = true;
+    restoreFrom(path, {QStringLiteral("not-it"), kExportPassword},
+        [&] { unchangedWhileAsked = unchangedWhileAsked && databaseBytes() == changedFile; });
+    EXPECT_EQ(messages().mid(toldBefore).join(u'|').toStdString(),
+        QStringList({kRestoreQuestion, kWrongPassword}).join(u'|').toStdString());
+    EXPECT_TRUE(unchangedWhileAsked);
+    EXPECT_EQ(storedContents(), backedUp);
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+    // The unpacked archive is gone again.
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, BackupRestoreTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& testCase) {
+        return std::string(testCase.param ? "WithAttachments" : "WithoutAttachments");
+    });
 
 struct SheetCase {
     const char* name;

@@ -760,6 +760,17 @@ std::vector<Step> backupJourney()
     return steps;
 }
 
+// A first start without sample records; the backup written before is restored with File > Restore…, answered Yes
+// and the backup's password, what the database then holds reported.
+std::vector<Step> restoreJourney()
+{
+    return {chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, false), finishSetup(), mainWindowShown(),
+        fileMenuItem("Restore…"), answerFilePanel(exchangeFile("records.zip")),
+        answerAlertWith(QStringLiteral("restore the selected database"), QStringLiteral("Yes")),
+        answerPasswordPanel("mqrfImportPasswordPanel", {"mqrfImportPasswordField"}), backToMainWindow(),
+        mainWindowShown(), reportRecords(), quitWithKeys()};
+}
+
 // A first start without sample records; the file exported before is imported through the File menu, what the
 // database then holds reported.
 std::vector<Step> importJourney(const char* formatName)
@@ -1857,6 +1868,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
         {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
         {"first start, records backed up", [] { return backupJourney(); }},
+        {"first start, records restored from the backup", [] { return restoreJourney(); }},
         {"later start, a second user added",
             [] {
                 return std::vector<Step>{

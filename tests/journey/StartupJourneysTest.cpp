@@ -201,8 +201,21 @@ TEST_P(ExchangeJourneyTest, RecordsExportedFromTheMenuAreImportedIntoAFreshUser)
 INSTANTIATE_TEST_SUITE_P(Formats, ExchangeJourneyTest, ::testing::Values("qRF", "CSV", "sQRF"),
     [](const ::testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
 
-// The records backed up with File > Back Up… come back through the qRF import in a new user's application.
-TEST_F(JourneyTest, RecordsBackedUpFromTheMenuComeBackThroughTheImport)
+// The records backed up with File > Back Up… come back in a new user's application through the start that reads the
+// backup: the qRF import, or File > Restore….
+struct BackupReader {
+    const char* name;
+    const char* start; // the journey that reads the backup
+};
+
+void PrintTo(const BackupReader& reader, std::ostream* out)
+{
+    *out << reader.name;
+}
+
+class BackupJourneyTest : public JourneyTest, public ::testing::WithParamInterface<BackupReader> { };
+
+TEST_P(BackupJourneyTest, RecordsBackedUpFromTheMenuComeBack)
 {
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -218,11 +231,16 @@ TEST_F(JourneyTest, RecordsBackedUpFromTheMenuComeBackThroughTheImport)
 
     emptyHome();
     qputenv("TD_JOURNEY_FILES", QFile::encodeName(files.path()));
-    const std::vector<ChildRun> imported = runStarts({"first start, records imported from qRF"});
+    const std::vector<ChildRun> readBack = runStarts({GetParam().start});
     qunsetenv("TD_JOURNEY_FILES");
-    ASSERT_EQ(imported.size(), 1u);
-    EXPECT_EQ(reportedRecords(imported[0]), before) << printed(imported[0]);
+    ASSERT_EQ(readBack.size(), 1u);
+    EXPECT_EQ(reportedRecords(readBack[0]), before) << printed(readBack[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadBy, BackupJourneyTest,
+    ::testing::Values(BackupReader{"QRFImport", "first start, records imported from qRF"},
+        BackupReader{"Restore", "first start, records restored from the backup"}),
+    [](const ::testing::TestParamInfo<BackupReader>& row) { return std::string(row.param.name); });
 
 // A later start where a second user exists asks which user to open; the one chosen opens in the main window with its
 // own records.

@@ -1,5 +1,5 @@
-// The panels of the import and export commands: the three password panels, the save panel with its attachments box,
-// and the two imported-items panels filled; the mailed exports' two panels.
+// The panels of the import and export commands: the three password panels (the export's also as Back Up shows it),
+// the save panel with its attachments box, and the two imported-items panels filled; the mailed exports' two panels.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
@@ -36,9 +36,11 @@ QImage qrfPassword()
     return panelShot([](ImportExportPanels& panels) { return panels.mqrfImportPasswordPanel; });
 }
 
-QImage exportSheet()
+// The export password sheet as an export, or Back Up, shows it.
+QImage exportSheet(ExportPasswordUse use)
 {
-    return panelShot([](ImportExportPanels& panels) {
+    return panelShot([use](ImportExportPanels& panels) {
+        panels.prepareExportPasswordPanel(use);
         panels.mqrfExportNewPasswordField->setText(QStringLiteral("secret"));
         return panels.mqrfExportPasswordPanel;
     });
@@ -115,7 +117,10 @@ void registerImportExportScreenshots(ScreenshotList& list)
 {
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-password"), sqrfPassword});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("qrf-password"), qrfPassword});
-    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("export-password-sheet"), exportSheet});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("export-password-sheet"),
+        [] { return exportSheet(ExportPasswordUse::Export); }});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("backup-password-sheet"),
+        [] { return exportSheet(ExportPasswordUse::Backup); }});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("save-panel-accessory"), savePanel});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("imported-items"), importedItems});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-summary"), sqrfSummary});

@@ -86,6 +86,7 @@ void LockFlow::setMakerForTesting(std::function<std::unique_ptr<LockFlow>(LockFl
 void LockFlow::setMPassword(const QString& password)
 {
     m_session.setPassword(password);
+    ++m_passwordsStored;
 }
 
 TKUserDefaults& LockFlow::store() const

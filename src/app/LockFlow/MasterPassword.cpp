@@ -23,6 +23,7 @@
 #include "platform/AlertPresenter.h"
 #include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
+#include "widgets/STToast.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -277,9 +278,15 @@ void LockFlow::preparePasswordPanel()
 void LockFlow::setPassword()
 {
     preparePasswordPanel();
+    const bool hadPassword =
+        facade().isPasswordEnableForUser(m_host.cloudAccount().selectedUserTitleInLoackPanel(), nullptr);
+    const int storedBefore = m_passwordsStored.load();
     (void)ModalSession::run(passwordPanel());
     // Set, changed or cancelled: no password stays in the panel.
     passwordPanel().clearPasswords();
+    // The panel closes on success without a word of its own.
+    if (m_passwordsStored.load() != storedBefore)
+        STToast::show(hadPassword ? trLockFlow("Master password changed") : trLockFlow("Master password set"));
 }
 
 void LockFlow::passwordPanelOK()

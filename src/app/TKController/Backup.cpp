@@ -1,4 +1,5 @@
-// File › Back Up…: every record, with the attachments when any record has one, into an enciphered zip file.
+// File › Back Up…: every record, with the attachments when any record has one, into an enciphered zip file, which
+// File › Restore… takes back.
 #include "app/TKController.h"
 
 #include "app/ImportExportPanels.h"
@@ -6,8 +7,10 @@
 #include "platform/AlertPresenter.h"
 #include "widgets/FilePanels.h"
 #include "widgets/ModalSession.h"
+#include "widgets/STToast.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 
 void TKController::backup()
 {
@@ -21,9 +24,13 @@ void TKController::backup()
         FilePanels::shared().chooseFileToSave(m_mainWindow, QStringLiteral("zip"), panels.mOpenPanelAccesoryView);
     if (!path)
         return;
-    const ExportAnswer answer =
-        runPassDialogForExportForFile(*path, kExportScopeAll, FacadeExchange::kQRFArchiveInFolder);
-    // A backup that was not written must not pass for one that was.
-    if (answer.response == ModalSession::kModalResponseStop && answer.result != FacadeExchange::kSuccess)
+    const ExportAnswer answer = runExportPasswordSheet(
+        *path, kExportScopeAll, FacadeExchange::kQRFArchiveInFolder, true, ExportPasswordUse::Backup);
+    if (answer.response != ModalSession::kModalResponseStop)
+        return;
+    // A backup that was not written must not pass for one that was; one that was is said in passing.
+    if (answer.result != FacadeExchange::kSuccess)
         TKRunAlertPanel(kProductAlertTitle, QStringLiteral("The backup could not be completed."), QStringLiteral("OK"));
+    else
+        STToast::show(QCoreApplication::translate("TKController", "Backup saved"));
 }

@@ -178,14 +178,16 @@ void TKController::importPanelDidEnd(int returnCode, const QString& path, int ta
         if (tag == kRestoreMenuItemTag) {
             if (TKRunAlertPanel(kTitle, kRestoreQuestion, kNo, QString(), kYes) == kAlertOtherReturn) {
                 m_isRestore = true;
-                outcome = importQRFFile(path, true);
+                // Back Up writes a zip archive; a qRF file, or a folder holding one, is restored as it stands.
+                outcome =
+                    extension == QLatin1String("zip") ? importZippedQRFFile(path, true) : importQRFFile(path, true);
             }
         } else if (tag == kImportQRFMenuItemTag) {
             if (path.endsWith(QLatin1String(".sqrf.zip"))) {
                 sqrf = true;
                 outcome = importSQRFFile(path);
             } else if (extension == QLatin1String("zip")) {
-                outcome = importZippedQRFFile(path);
+                outcome = importZippedQRFFile(path, false);
             } else if (extension == QLatin1String("qrf")) {
                 outcome = importQRFFile(path, false);
             }
@@ -224,7 +226,7 @@ TKController::ImportOutcome TKController::appendImported(int result, const QStri
     return result == FacadeExchange::kSuccess ? ImportOutcome::Imported : ImportOutcome::Failed;
 }
 
-TKController::ImportOutcome TKController::importZippedQRFFile(const QString& path)
+TKController::ImportOutcome TKController::importZippedQRFFile(const QString& path, bool forRestore)
 {
     const UnpackedQRFArchive unpacked(path);
     if (!unpacked.hasFolder())
@@ -234,7 +236,7 @@ TKController::ImportOutcome TKController::importZippedQRFFile(const QString& pat
         TKRunAlertPanel(kTitle, ZipArchive::importRefusal(unpacked.result()), kOK);
         return ImportOutcome::Ignored;
     }
-    return importQRFFile(unpacked.qrfFolder(), false);
+    return importQRFFile(unpacked.qrfFolder(), forRestore);
 }
 
 TKController::ImportOutcome TKController::importSQRFFile(const QString& path)
@@ -516,18 +518,19 @@ int TKController::adjustedExportKind(int kind)
 
 TKController::ExportAnswer TKController::runPassDialogForExportForFile(const QString& path, int scope, int kind)
 {
-    return runExportPasswordSheet(path, scope, kind, true);
+    return runExportPasswordSheet(path, scope, kind, true, ExportPasswordUse::Export);
 }
 
 TKController::ExportAnswer TKController::runNewPassDialogForExportForFile(const QString& path, int scope, int)
 {
-    return runExportPasswordSheet(path, scope, FacadeExchange::kQRFArchiveInFolder, false);
+    return runExportPasswordSheet(path, scope, FacadeExchange::kQRFArchiveInFolder, false, ExportPasswordUse::Export);
 }
 
 TKController::ExportAnswer TKController::runExportPasswordSheet(
-    const QString& path, int scope, int kind, bool adjustKind)
+    const QString& path, int scope, int kind, bool adjustKind, ExportPasswordUse use)
 {
     ImportExportPanels& panels = importExportPanels();
+    panels.prepareExportPasswordPanel(use);
     clearAndFocus(panels.mqrfExportNewPasswordField, panels.mqrfExportConfirmPasswordField);
     const int response = ModalSession::run(*panels.mqrfExportPasswordPanel);
     const QString password = panels.mqrfExportNewPasswordField->text();

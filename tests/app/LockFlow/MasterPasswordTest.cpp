@@ -1,4 +1,5 @@
 #include "LockFlow/LockFlowFixture.h"
+#include "ShownToast.h"
 
 #include "app/PasswordPanelKeys.h"
 #include "facade/ExchangeHooks.h"
@@ -422,6 +423,62 @@ TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
     EXPECT_FALSE(facade().mInstallSampleRecords());
     EXPECT_FALSE(flow().passwordPanel().isVisible());
 }
+
+// --- The panel says in passing that a password was set or changed ---
+
+struct ToastCase {
+    const char* name;
+    const char* current; // the master password before the panel runs; empty: none
+    const char* typed; // into the new and confirm fields before OK; none: the panel is cancelled untouched
+    const char* toast; // what the toast says after the panel; empty: nothing
+};
+
+void PrintTo(const ToastCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ChangeToast : public MasterPasswordTest, public ::testing::WithParamInterface<ToastCase> {
+protected:
+    void SetUp() override
+    {
+        MasterPasswordTest::SetUp();
+        showntoast::clear();
+    }
+    void TearDown() override
+    {
+        showntoast::dismiss();
+        MasterPasswordTest::TearDown();
+    }
+};
+
+TEST_P(ChangeToast, SaysSoOnlyWhenThePanelStoredAPassword)
+{
+    const ToastCase& row = GetParam();
+    const QString current = QString::fromUtf8(row.current);
+    PasswordPanel& panel = changePanel(current);
+    soon([&] {
+        if (row.typed == nullptr) {
+            panel.cancelButton()->click();
+            return;
+        }
+        panel.oldPassword()->setText(current);
+        panel.newPassword()->setText(QString::fromUtf8(row.typed));
+        panel.confirmPassword()->setText(QString::fromUtf8(row.typed));
+        panel.okButton()->click();
+        if (panel.isVisible()) // refused: the person gives up
+            panel.cancelButton()->click();
+    });
+    flow().setPassword();
+    EXPECT_EQ(showntoast::text().toStdString(), row.toast);
+    EXPECT_TRUE(passwordIs(row.toast[0] != '\0' ? QString::fromUtf8(row.typed) : current));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ChangeToast,
+    ::testing::Values(ToastCase{"Changed", "Correct-Horse-7", "Blue-Kettle-4", "Master password changed"},
+        ToastCase{"FirstSet", "", "Blue-Kettle-4", "Master password set"},
+        ToastCase{"Refused", "Correct-Horse-7", "aaaa", ""}, ToastCase{"Cancelled", "Correct-Horse-7", nullptr, ""}),
+    [](const ::testing::TestParamInfo<ToastCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Reveal controls: each shows its own twin ---
 
