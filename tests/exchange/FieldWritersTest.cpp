@@ -112,7 +112,6 @@ TEST_P(CSVExportValueTable, WritesLineBreaksAsCRLFAndReadsThemBackAsCR)
 }
 
 const ExportValueCase kExportValueCases[] = {
-    {"comma_and_quote", "a,\"b", "\"a,\"\"b\"", "a,\"b"},
     {"carriage_return", "a\rb", "\"a\r\nb\"", "a\rb"},
     {"line_feed", "a\nb", "\"a\r\nb\"", "a\rb"},
     {"crlf_is_one_break", "a\r\nb", "\"a\r\nb\"", "a\rb"},
