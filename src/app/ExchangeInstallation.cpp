@@ -70,12 +70,11 @@ public:
     {
         (void)m_controller.importQRFFile(path, forRestore);
     }
-    void importCSVFile(const QString& path, QVariantList& outArray) override
+    // The controller's import appends the names to the list the controller passes, its own, and refuses a file in
+    // another layout as the menu command does.
+    void importCSVFile(const QString& path, QVariantList& /*outArray*/) override
     {
-        QStringList names;
-        (void)FacadeExchange().importCSVFile(path, &names);
-        for (const QString& name : names)
-            outArray.append(name);
+        (void)m_controller.importCSVFile(path);
     }
 
 private:

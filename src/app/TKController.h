@@ -1099,6 +1099,9 @@ public:
     ImportOutcome importSQRFFile(const QString& path);
     // A qRF file, or a folder holding one named like it; asks its password when it is enciphered.
     ImportOutcome importQRFFile(const QString& path, bool forRestore);
+    // The comma-separated export. A file in another layout is refused (Ignored) with an alert that names the layout
+    // this command reads and the commands that read other programs' exports.
+    ImportOutcome importCSVFile(const QString& path);
 
     // The export menu command by the sender's tag; the record menu's qRF export.
     void exportSelectedFile(int tag);

@@ -11,11 +11,11 @@ void WriteNextRecord(
     std::string& out, std::span<const std::string_view, kCSVValueCount> values, std::string_view category)
 {
     for (const std::string_view value : values) {
-        WriteFieldString(out, nullptr, value);
+        WriteCSVExportValue(out, value);
         out.push_back(kComma);
     }
-    WriteFieldString(out, nullptr, category);
-    out.push_back(kLineEnding);
+    WriteCSVExportValue(out, category);
+    out.append(kCSVLineEnd);
 }
 
 OSErr ExportCSVRecord(
@@ -29,7 +29,8 @@ OSErr ExportCSVRecord(
         if (const OSErr status = ReadExportedRecordTexts(body, &texts); status != kDBNoErr)
             return status;
         const std::string fieldTen(texts.fields[9]);
-        const std::string date = createDateStringInFormat(fieldTen.c_str()).value_or(std::string());
+        // A text that is no stored date goes out as it stands: the import keeps a value it cannot read as a date.
+        const std::string date = createDateStringInFormat(fieldTen.c_str()).value_or(fieldTen);
 
         std::array<std::string_view, kCSVValueCount> values;
         values[0] = typeName;

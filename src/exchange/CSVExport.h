@@ -1,7 +1,8 @@
 #pragma once
 
 // The comma-separated export "Tessarin Export File": a header line, then one line of thirteen plain values per
-// record (type name, fields 1 to 9, the date as "MMMM dd,yyyy", the notes, the category name), lines ending in CR.
+// record (type name, fields 1 to 9, the date as "MMMM dd,yyyy" or the stored text when it is no date, the notes, the
+// category name), lines ending in CR LF; a line break inside a value is written as CR LF too, inside its quotes.
 // Custom labels, masks, icons and attachments are not exported.
 
 #include "exchange/ExportContext.h"
@@ -16,7 +17,7 @@
 
 inline constexpr std::size_t kCSVValueCount = 12; // before the category
 
-// One line: the twelve values each followed by a comma, the category, CR.
+// One line: the twelve values each followed by a comma, the category, CR LF.
 void WriteNextRecord(
     std::string& out, std::span<const std::string_view, kCSVValueCount> values, std::string_view category);
 

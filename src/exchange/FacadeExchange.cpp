@@ -307,6 +307,11 @@ int FacadeExchange::importFile(const QString& path, int kind, const QString& pas
 
 int FacadeExchange::importCSVFile(const QString& path, QStringList* names)
 {
+    // A text without a header of its own would be read as the export's lines: another program's CSV file would
+    // have its column titles and first column taken for records and types, and a value taken for the date.
+    int kind = kTessarinExportFileType;
+    if (GetFileTypeOfFile(path, &kind) == kDBNoErr && kind == kUnrecognisedFileType)
+        return kNotOwnLayout;
     return importFile(path, kTessarinExportFileType, QString(), names);
 }
 

@@ -22,6 +22,9 @@ class FacadeExchange {
 public:
     static constexpr int kSuccess = 0;
     static constexpr int kFailed = 3;
+    // importCSVFile: the file begins with no header this application knows (it is not "Tessarin Export File", nor
+    // another export the import recognises); nothing was imported.
+    static constexpr int kNotOwnLayout = 4;
     // The export kinds of exportAsQRFFile.
     static constexpr int kQRFArchive = 0;
     static constexpr int kQRFArchiveToo = 1;
@@ -51,6 +54,7 @@ public:
     // --- Import ---
     // Each answers kSuccess only when the import did; the lists are read again either way (records stored before a
     // failure stay) and the file is saved on success. Names of the imported records are appended to `names`.
+    // importCSVFile refuses a file of no known header (kNotOwnLayout) before it reads a record.
     int importCSVFile(const QString& path, QStringList* names);
     int importTextFile(const QString& path, int kind, QStringList* names);
     // An empty password means the file has none. Attachment files are copied from "Files" beside the file.

@@ -14,11 +14,11 @@ namespace {
 
 // Readers skip white space before a value, and some after it, so a value that begins or ends with any is quoted
 // to come back whole.
-bool needsQuotes(std::string_view text)
+bool needsQuotes(std::string_view text, bool keepLineFeeds)
 {
     if (!text.empty() && (IsWhiteSp(text.front()) || IsWhiteSp(text.back())))
         return true;
-    return text.find_first_of(",\"\r") != std::string_view::npos;
+    return text.find_first_of(keepLineFeeds ? ",\"\r\n" : ",\"\r") != std::string_view::npos;
 }
 
 } // namespace
@@ -51,10 +51,10 @@ void WriteNumber(std::string& out, unsigned long number, bool comma)
 
 namespace {
 
-// FormatCSVField's rule, appending.
-void appendCSVField(std::string& out, std::string_view source, std::size_t size)
+// FormatCSVField's rule, appending; with `lineBreaksAsCRLF` each line break (CR, LF or CR LF) is written as CR LF.
+void appendCSVField(std::string& out, std::string_view source, std::size_t size, bool lineBreaksAsCRLF = false)
 {
-    const bool quoted = needsQuotes(source);
+    const bool quoted = needsQuotes(source, lineBreaksAsCRLF);
     const std::size_t frame = (quoted ? 2 : 0) + 1; // the quotes and the terminating zero
     if (size < frame)
         return;
@@ -62,13 +62,21 @@ void appendCSVField(std::string& out, std::string_view source, std::size_t size)
     if (quoted)
         out.push_back('"');
     const std::size_t contentStart = out.size();
-    for (const char c : source) {
-        if (c == '\n')
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const char c = source[i];
+        std::string_view piece(&source[i], 1);
+        if (c == '"') {
+            piece = "\"\"";
+        } else if (lineBreaksAsCRLF && (c == '\r' || c == '\n')) {
+            if (c == '\r' && i + 1 < source.size() && source[i + 1] == '\n')
+                ++i;
+            piece = "\r\n";
+        } else if (c == '\n') {
             continue;
-        const std::size_t width = c == '"' ? 2 : 1;
-        if (out.size() - contentStart + width > room)
+        }
+        if (out.size() - contentStart + piece.size() > room)
             break;
-        out.append(width, c);
+        out.append(piece);
     }
     if (quoted)
         out.push_back('"');
@@ -80,6 +88,11 @@ void FormatCSVField(std::string_view source, std::string& out, std::size_t size)
 {
     out.clear();
     appendCSVField(out, source, size);
+}
+
+void WriteCSVExportValue(std::string& out, std::string_view text)
+{
+    appendCSVField(out, text, kNoFieldSizeLimit, true);
 }
 
 void WriteFieldString(std::string& out, const BLOWFISH_CTX* cipher, std::string_view text)

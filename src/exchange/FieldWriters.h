@@ -28,6 +28,11 @@ inline constexpr std::size_t kNoFieldSizeLimit = std::numeric_limits<std::size_t
 // doubled quote is never split).
 void FormatCSVField(std::string_view source, std::string& out, std::size_t size = kNoFieldSizeLimit);
 
+// Appends one value of the comma-separated export: FormatCSVField's rule without a size, except that a value holding
+// a line break is quoted and each line break (CR, LF or CR LF) is written as CR LF, as RFC 4180 has it: no line
+// break is lost, and other programs read the value's lines as lines.
+void WriteCSVExportValue(std::string& out, std::string_view text);
+
 // Appends one value: with a cipher, the value's bytes and 1 to 8 zero bytes (to the next multiple of 8 above its
 // length) enciphered and written as hexadecimal; without, formatted by FormatCSVField. The clear copy of each block
 // is wiped after use.

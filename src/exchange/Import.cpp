@@ -310,6 +310,17 @@ OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKin
     return DoImport(database, text, end, kind, password, attachmentMap, names);
 }
 
+OSErr GetFileTypeOfFile(const QString& path, int* kind)
+{
+    ImportFileText bytes;
+    if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
+        return status;
+    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
+    const char* text = SkipByteOrderMark(bytes.data(), end);
+    *kind = GetFileType(text, static_cast<std::size_t>(end - text));
+    return kDBNoErr;
+}
+
 OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
 {
     const char* end = textEnd(text.data(), text.data() + text.size());

@@ -42,6 +42,10 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
     const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names);
 
+// The kind of the file by its first bytes (GetFileType after a UTF-8 byte-order mark) into `kind`; answers the code
+// of reading it (as ImportFile's).
+OSErr GetFileTypeOfFile(const QString& path, int* kind);
+
 // Imports pasted text: kPastedTextNotQRFErr unless it is a qRF 3.0 text.
 OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text);
 

@@ -177,6 +177,8 @@ std::size_t importAddedBytes(const std::vector<STReplacement>& texts, const std:
     return added;
 }
 
+// The date value as stored: an empty one is the time of the import; one that no date form reads stays as it
+// stands, since it is a value of the file (a password, a user name) and the time would put it out of reach.
 std::string storedDate(const std::string& value, ImportNames* names)
 {
     if (value.empty())
@@ -185,7 +187,7 @@ std::string storedDate(const std::string& value, ImportNames* names)
         if (const auto known = names->dates.find(value); known != names->dates.end())
             return known->second;
     }
-    std::string stored = convertToLongFormatFromMediumtyle(value.c_str()).value_or(createTodaysDate());
+    std::string stored = RecordDateFromMediumStyle(value.c_str()).value_or(value);
     if (names)
         names->dates.emplace(value, stored);
     return stored;

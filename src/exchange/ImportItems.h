@@ -65,7 +65,8 @@ OSErr FindOrAddCategory(
 // Builds the record of an entry under the current type (kAllCategories: no type line yet, so values[0] names the
 // type) and hands it to names.batches, which must be set, with its attachment's old and new ids. The last value is
 // the notes and the one before it the date, read in the medium styles. A record that would hold no text at all is
-// passed over (0, nothing stored).
+// passed over (0, nothing stored). A date value no date form reads is kept as it stands; an empty one is the time
+// of the import.
 OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID, ImportNames& names);
 
 // Whether an old attachment file id may enter the map: 1 to 8 lower-case hexadecimal digits (it later names a

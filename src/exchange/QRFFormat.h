@@ -16,6 +16,8 @@ inline constexpr char kTessarinqRF4Header[] = "Tessarin qRF File -v4.0";
 
 inline constexpr char kLineEnding = '\r'; // lines written from the record database file
 inline constexpr char kNewLine = '\n'; // lines written from record objects
+// Lines of the comma-separated export, as RFC 4180 and this platform's tools have them (readers take CR alone too).
+inline constexpr char kCSVLineEnd[] = "\r\n";
 inline constexpr char kCommaString[] = ",";
 inline constexpr char kComma = ',';
 inline constexpr char kTrueString[] = "T";

@@ -117,7 +117,10 @@ void WriteHeader(std::string& out, int kind, const BLOWFISH_CTX* cipher)
     if (!header)
         return;
     out.append(header);
-    out.push_back(kLineEnding);
+    if (kind == kTessarinExportFileType)
+        out.append(kCSVLineEnd);
+    else
+        out.push_back(kLineEnding);
     if (isQRFExportKind(kind))
         WriteQRFInfo(out, cipher);
 }

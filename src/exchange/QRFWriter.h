@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-// The header line of the kind: 4 "Tessarin qRF File -v3.0", 5 "... -v4.0", 1 "Tessarin Export File"; for kinds 4
-// and 5 the password line follows (WriteQRFInfo).
+// The header line of the kind: 4 "Tessarin qRF File -v3.0", 5 "... -v4.0", 1 "Tessarin Export File" (ended by CR
+// LF, as the comma-separated export's lines are); for kinds 4 and 5 the password line follows (WriteQRFInfo).
 void WriteHeader(std::string& out, int kind, const BLOWFISH_CTX* cipher);
 // The password line: with a cipher "T," and the check text's 40 bytes enciphered (80 digits), else "F"; then CR.
 void WriteQRFInfo(std::string& out, const BLOWFISH_CTX* cipher);

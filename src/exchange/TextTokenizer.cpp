@@ -122,10 +122,15 @@ const char* GetNextField(const char* position, const char* end, std::string& val
         }
         if (!quoted && (c == ',' || isLineEnd(c)))
             break;
-        if (c == '\v')
+        if (c == '\v') {
             value.push_back('\r');
-        else if (c != '\n')
+        } else if (c != '\n') {
             value.push_back(c);
+        } else if (quoted && position[-1] != '\r') {
+            // A line break written as LF alone (as most programs write it) is the stored line break, CR; the LF
+            // of CR LF is dropped.
+            value.push_back('\r');
+        }
         ++position;
     }
     if (!IsEndOfText(position, end) && *position == ',')

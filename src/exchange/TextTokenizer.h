@@ -46,8 +46,8 @@ const char* GetNextLine(
     const char* position, const char* end, std::string& line, std::size_t maxLength = kNoLengthLimit);
 
 // One comma-separated value: white space (line ends too) skipped; a value in double quotes may hold commas and line
-// ends, a doubled double quote standing for one; VT is read as CR and LF is dropped. The comma after the value is
-// consumed, then white space other than CR and LF.
+// ends, a doubled double quote standing for one; VT is read as CR, and inside the quotes each line break (CR, LF or
+// CR LF) as CR. The comma after the value is consumed, then white space other than CR and LF.
 const char* GetNextField(const char* position, const char* end, std::string& value);
 // White space skipped, then characters up to a comma (consumed), the start of `stop` (not consumed) or the end; LF is
 // dropped, CR kept. An empty `stop` never matches.

@@ -242,7 +242,7 @@ bool ParseMediumStyleDate(const char* text, int currentYear, MediumStyleDate* da
     return false;
 }
 
-std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
+std::optional<std::string> RecordDateFromMediumStyle(const char* text)
 {
     if (!text || !*text)
         return std::nullopt;
@@ -254,7 +254,14 @@ std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
         if (time != static_cast<std::time_t>(-1))
             return FormatRecordDate(time);
     }
-    return createTodaysDate();
+    return std::nullopt;
+}
+
+std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    return RecordDateFromMediumStyle(text).value_or(createTodaysDate());
 }
 
 namespace {

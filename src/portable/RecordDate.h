@@ -27,6 +27,9 @@ std::string createTodaysDateWithFormat(const char* unusedFormat);
 // published spelling of "medium style".)
 std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text);
 
+// The same without the fallback: nothing for a null or empty text or one none of the patterns reads whole.
+std::optional<std::string> RecordDateFromMediumStyle(const char* text);
+
 // The parsing step on its own, with the current year given: fills the year (full), month (1-12) and day of a
 // valid calendar date and answers true, or answers false.
 struct MediumStyleDate {

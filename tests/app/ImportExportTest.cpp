@@ -92,6 +92,17 @@ protected:
         return out.fileName();
     }
 
+    // The facade's records whose "Field 1" is the title.
+    QList<QVariantMap> recordsTitled(const QString& title)
+    {
+        QList<QVariantMap> found;
+        for (const QVariant& item : facade().mItems()) {
+            if (item.toMap().value(fieldKey(0)).toString() == title)
+                found << item.toMap();
+        }
+        return found;
+    }
+
     QByteArray databaseBytes()
     {
         FacadeResult located = FacadeResult::BadInput;
@@ -414,6 +425,187 @@ TEST_F(ImportExportFixture, TheCSVTagReadsACommaSeparatedExport)
     importChosen(kImportCSVMenuItemTag, path);
     EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
     EXPECT_EQ(sorted(importedNames), sorted(GuiFixture::recordTitles()));
+}
+
+// --- CSV files of other layouts, older exports and the export's own round trip ---
+
+// Files the CSV command must not read as its own export: whatever it took from them would put values where nobody
+// finds them (the column titles as a record, the first column as record types, a password read as the date).
+struct OtherLayoutCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+void PrintTo(const OtherLayoutCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class OtherLayoutCSVTest : public ImportExportFixture, public ::testing::WithParamInterface<OtherLayoutCase> { };
+
+TEST_P(OtherLayoutCSVTest, IsRefusedBeforeAnythingIsStoredNamingTheLayoutsAndCommands)
+{
+    const QVariantList records = facade().mItems();
+    const QVariantList types = facade().types();
+    const QVariantList categories = facade().categories();
+    const QByteArray stored = databaseBytes();
+    importChosen(kImportCSVMenuItemTag, written(QStringLiteral("passwords.csv"), GetParam().bytes));
+
+    EXPECT_EQ(facade().mItems(), records);
+    EXPECT_EQ(facade().types(), types);
+    EXPECT_EQ(facade().categories(), categories);
+    EXPECT_EQ(databaseBytes(), stored);
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+    const QStringList said = messages();
+    ASSERT_EQ(said.size(), 1);
+    // The layout the command reads, where it comes from, and every command that reads another program's export.
+    for (const char* part : {"Tessarin Export File", "File > Export > CSV File…", "File > Import > CSV File…",
+             "CryptInfo…", "eWallet…", "MobileSafe…", "TopSecret…", "YAPS…", "1Password…", "Nothing was imported."})
+        EXPECT_TRUE(said.first().contains(QString::fromUtf8(part))) << part << " in " << said.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OtherLayoutCSVTest,
+    ::testing::Values(
+        // As browsers and other password managers write their exports: a line of column titles, values quoted
+        // where they hold a comma, a quote or a line break (LF inside the quotes), UTF-8 text.
+        OtherLayoutCase{"browserExport",
+            "name,url,username,password,note\r\n"
+            "Bank,https://bank.example/login,marta.keller,Zuckerst\xC3\xBC"
+            "ck-44,\"Erste Zeile\nzweite, "
+            "\"\"zitiert\"\"\"\r\n"
+            "Mail,https://mail.example,m.keller@example.org,\"Pass,word\",\r\n"},
+        // This application's columns without the header line that marks its export.
+        OtherLayoutCase{"ownColumnsWithoutTheHeaderLine",
+            "Bank,marta.keller,Zuckerst\xC3\xBC"
+            "ck-44,,,,,,,,\"March 05,2004\",note,Home\r\n"}),
+    [](const ::testing::TestParamInfo<OtherLayoutCase>& testCase) { return std::string(testCase.param.name); });
+
+// Files in the export's own layout: as earlier versions wrote them (CR line ends), with LF line breaks inside
+// quoted values, and with a value in the date column that is no date.
+struct OwnLayoutCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList fields; // Fields 1 to 9 of the one record
+    QString date; // Field 10 as stored, or the day ("yyyy-MM-dd") it names
+    QString note; // as the record's dictionary gives it (line breaks as LF)
+};
+
+void PrintTo(const OwnLayoutCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class OwnLayoutCSVTest : public ImportExportFixture, public ::testing::WithParamInterface<OwnLayoutCase> { };
+
+TEST_P(OwnLayoutCSVTest, ImportsEveryValueWhereItBelongs)
+{
+    const OwnLayoutCase& testCase = GetParam();
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportCSVMenuItemTag, written(QStringLiteral("export.csv"), testCase.bytes));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(importedLabel, QStringLiteral("1 items were imported"));
+    const QList<QVariantMap> records = recordsTitled(testCase.fields.first());
+    ASSERT_EQ(records.size(), 1);
+    const QVariantMap& record = records.first();
+    for (int i = 0; i < testCase.fields.size(); ++i)
+        EXPECT_EQ(record.value(fieldKey(i)).toString(), testCase.fields.at(i)) << "Field " << i + 1;
+    EXPECT_TRUE(record.value(fieldKey(9)).toString().startsWith(testCase.date))
+        << record.value(fieldKey(9)).toString().toStdString();
+    EXPECT_EQ(record.value(kRecordNote).toString(), testCase.note);
+    const QVariantMap category =
+        facade().getFullCategoryForUID(record.value(kRecordCategoryUID).toString()).value_or(QVariantMap());
+    EXPECT_EQ(category.value(kItemName).toString(), QStringLiteral("Büro"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OwnLayoutCSVTest,
+    ::testing::Values(OwnLayoutCase{"olderExportWithCROnlyLineEnds",
+                          "Tessarin Export File\rBank,marta.keller,\"Zucker,st\xC3\xBC"
+                          "ck\",,,,,,,,\"March 05,2004\","
+                          "\"Erste Zeile\rzweite\",B\xC3\xBC"
+                          "ro\r",
+                          {QStringLiteral("marta.keller"), QStringLiteral("Zucker,stück")},
+                          QStringLiteral("2004-03-05"), QStringLiteral("Erste Zeile\nzweite")},
+        OwnLayoutCase{"lineFeedsInsideQuotedValues",
+            "Tessarin Export File\r\nBank,marta.keller,\"a\nb\",,,,,,,,,\"Erste Zeile\n\nletzte\",B\xC3\xBC"
+            "ro\r\n",
+            {QStringLiteral("marta.keller"), QStringLiteral("a\rb")}, QString(),
+            QStringLiteral("Erste Zeile\n\nletzte")},
+        OwnLayoutCase{"dateColumnHoldingNoDate",
+            "Tessarin Export File\r\nBank,marta.keller,,,,,,,,,Zuckerst\xC3\xBC"
+            "ck-44,note,B\xC3\xBC"
+            "ro\r\n",
+            {QStringLiteral("marta.keller")}, QStringLiteral("Zuckerstück-44"), QStringLiteral("note")}),
+    [](const ::testing::TestParamInfo<OwnLayoutCase>& testCase) { return std::string(testCase.param.name); });
+
+// What the CSV export command writes, the CSV import command reads back: every value of every record, in the
+// record's type and category, however it is written.
+TEST_F(ImportExportFixture, TheCSVExportComesBackThroughTheImportWithEveryValue)
+{
+    QString categoryUID;
+    ASSERT_EQ(facade().addCategory(QStringLiteral("Büro, \"Zweig\""), &categoryUID), FacadeResult::Success);
+    QVariantMap type{{kItemName, QStringLiteral("Kontö \"Typ\", neu")}, {kItemIconID, 5}};
+    for (int i = 0; i < 10; ++i)
+        type.insert(
+            fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
+    QString typeUID;
+    ASSERT_EQ(facade().addType(type, &typeUID), FacadeResult::Success);
+    const auto record = [&](const QStringList& fields, const QString& date, const QString& note) {
+        QVariantMap added{{kRecordTypeUID, typeUID}, {kRecordCategoryUID, categoryUID}, {kRecordNote, note}};
+        for (int i = 0; i < 9; ++i)
+            added.insert(fieldKey(i), fields.value(i));
+        added.insert(fieldKey(9), date);
+        return added;
+    };
+    const QList<QVariantMap> tricky{
+        record({QStringLiteral("Konto, \"Haupt\" €"), QStringLiteral("marta.keller"), QStringLiteral("Zuckerstück-44"),
+                   QStringLiteral("a,b"), QStringLiteral("  spaced  "), QStringLiteral("line1\rline2"),
+                   QStringLiteral("\""), QString(), QStringLiteral("𝔘 🔑")},
+            QStringLiteral("2024-02-29 13:45:00 +0100"), QStringLiteral("Erste Zeile\nZweite, \"Zeile\"\n\nletzte")),
+        record({QStringLiteral("Datum ohne Datum")}, QStringLiteral("sometime soon"), QString()),
+    };
+    for (const QVariantMap& each : tricky)
+        ASSERT_EQ(facade().addNewItem(each), FacadeResult::Success);
+
+    const QString path = file(QStringLiteral("all.csv"));
+    panels.answerNext(path);
+    controller->exportSelectedFile(kExportCSVTag);
+    EXPECT_EQ(messages(), QStringList{"Export completed successfully."});
+    QFile exported(path);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    // Every line end, inside quoted values too, is CR LF: this platform's tools see the lines.
+    EXPECT_TRUE(bytes.startsWith("Tessarin Export File\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportCSVMenuItemTag, path);
+    EXPECT_EQ(importedLabel, QStringLiteral("8 items were imported"));
+    for (const QVariantMap& original : tricky) {
+        const QString title = original.value(fieldKey(0)).toString();
+        SCOPED_TRACE(title.toStdString());
+        const QList<QVariantMap> copies = recordsTitled(title);
+        ASSERT_EQ(copies.size(), 2);
+        for (const QVariantMap& copy : copies) {
+            for (int i = 0; i < 9; ++i)
+                EXPECT_EQ(copy.value(fieldKey(i)).toString(), original.value(fieldKey(i)).toString())
+                    << "Field " << i + 1;
+            EXPECT_EQ(copy.value(kRecordNote).toString(), original.value(kRecordNote).toString());
+            EXPECT_EQ(copy.value(kRecordTypeUID).toString(), typeUID);
+            EXPECT_EQ(copy.value(kRecordCategoryUID).toString(), categoryUID);
+        }
+    }
+    // The date travels as its day; a text that is no date, as it stands.
+    const auto dates = [&](const QString& title) {
+        QStringList found;
+        for (const QVariantMap& each : recordsTitled(title))
+            found << each.value(fieldKey(9)).toString();
+        return found;
+    };
+    for (const QString& date : dates(tricky.at(0).value(fieldKey(0)).toString()))
+        EXPECT_TRUE(date.startsWith(QStringLiteral("2024-02-29"))) << date.toStdString();
+    EXPECT_EQ(dates(QStringLiteral("Datum ohne Datum")), (QStringList{"sometime soon", "sometime soon"}));
 }
 
 // --- Restore ---

@@ -19,8 +19,9 @@ std::string commas(std::size_t count)
     return std::string(count, ',');
 }
 
-const std::string kHeader = "Tessarin Export File\r";
+const std::string kHeader = "Tessarin Export File\r\n";
 
+// Lines end with CR LF, and so does each line break inside a quoted value.
 TEST(CSVFileGolden, EveryRecordAsThirteenValues)
 {
     OpenDatabase db(ExportImage());
@@ -28,10 +29,11 @@ TEST(CSVFileGolden, EveryRecordAsThirteenValues)
     ASSERT_EQ(ExportCSVFile(db.database(), nullptr, true, path), kDBNoErr);
     const std::string written = ReadWholeFile(path);
     EXPECT_EQ(written,
-        kHeader + "Alpha,me,\"pw,1\"," + commas(7) + "\"January 05,2020\",\"line1\rline2\",Home\r"
-            + "Beta,b1x,\"say \"\"hi\"\"\"," + commas(7) + ",,Unfiled\r" // no date, no notes
-            + "Alpha,x," + commas(8) + "\"December 31,2021\",,Home\r" //
-            + "Unfiled,z," + commas(8) + ",,Home\r");
+        kHeader + "Alpha,me,\"pw,1\"," + commas(7) + "\"January 05,2020\",\"line1\r\nline2\",Home\r\n"
+            + "Beta,\"b1\r\nx\",\"say \"\"hi\"\"\"," + commas(7)
+            + "xyz,,Unfiled\r\n" // a date that is no date, no notes
+            + "Alpha,x," + commas(8) + "\"December 31,2021\",,Home\r\n" //
+            + "Unfiled,z," + commas(8) + ",,Home\r\n");
     WriteFuzzSeed("csv_reader", "export", written);
 }
 
@@ -75,7 +77,7 @@ TEST(CSVReader, ReadsEachExportedLineBackToItsValues)
     using Values = std::vector<std::string>;
     const std::vector<std::pair<Values, std::string>> expected = {
         {{"Alpha", "me", "pw,1", "", "", "", "", "", "", "", "January 05,2020", "line1\rline2"}, "Home"},
-        {{"Beta", "b1x", "say \"hi\"", "", "", "", "", "", "", "", "", ""}, "Unfiled"},
+        {{"Beta", "b1\rx", "say \"hi\"", "", "", "", "", "", "", "", "xyz", ""}, "Unfiled"},
         {{"Alpha", "x", "", "", "", "", "", "", "", "", "December 31,2021", ""}, "Home"},
         {{"Unfiled", "z", "", "", "", "", "", "", "", "", "", ""}, "Home"},
     };

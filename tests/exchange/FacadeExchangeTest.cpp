@@ -322,8 +322,9 @@ TEST_F(FacadeExchangeTest, PasswordProtectionOfEachKindOfFile)
 
 // --- Imports ---
 
-// A spreadsheet's "CSV UTF-8" begins with a byte-order mark: the file reads as it would without it, with or
-// without the header line, and its records go under the types and categories they name.
+// A spreadsheet's "CSV UTF-8" begins with a byte-order mark: the file reads as it would without it, and its records
+// go under the types and categories they name. Without the header line it is refused, as it would be without the
+// mark: nothing tells its columns from another program's.
 TEST_F(FacadeExchangeTest, ACommaSeparatedFileBeginningWithAByteOrderMarkReadsAsWithoutIt)
 {
     const QByteArray line("\"Web Logins\",\"Marked bank\",me,secret,,,,,,,,note,Business\r");
@@ -340,13 +341,15 @@ TEST_F(FacadeExchangeTest, ACommaSeparatedFileBeginningWithAByteOrderMarkReadsAs
         const QStringList categories = namesOf(facade().categories());
         const QString path = homePath(QStringLiteral("marked.csv"));
         ASSERT_TRUE(writeAll(path, QByteArray("\xEF\xBB\xBF") + body));
+        const bool withHeader = body != line;
 
-        ASSERT_EQ(exchange().importCSVFile(path, nullptr), FacadeExchange::kSuccess);
+        ASSERT_EQ(exchange().importCSVFile(path, nullptr),
+            withHeader ? FacadeExchange::kSuccess : FacadeExchange::kNotOwnLayout);
 
         EXPECT_EQ(namesOf(facade().types()), types);
         EXPECT_EQ(namesOf(facade().categories()), categories);
-        EXPECT_TRUE(
-            recordsWithTypeAndCategory(facade()).contains(QStringLiteral("Marked bank / Web Logins / Business")));
+        EXPECT_EQ(recordsWithTypeAndCategory(facade()).contains(QStringLiteral("Marked bank / Web Logins / Business")),
+            withHeader);
     }
 }
 

@@ -88,6 +88,39 @@ TEST(FormatCSVFieldSize, WritersPassNoSizeSoLongValuesStayWhole)
     EXPECT_EQ(out, "\"" + longValue + ",\"");
 }
 
+// The comma-separated export keeps every line break of a value, as CR LF inside its quotes, and the reader takes
+// each back as CR, the stored line break.
+struct ExportValueCase {
+    const char* name;
+    std::string value;
+    std::string written;
+    std::string read;
+};
+
+class CSVExportValueTable : public ::testing::TestWithParam<ExportValueCase> { };
+
+TEST_P(CSVExportValueTable, WritesLineBreaksAsCRLFAndReadsThemBackAsCR)
+{
+    std::string out = "x,";
+    WriteCSVExportValue(out, GetParam().value);
+    EXPECT_EQ(out, "x," + GetParam().written);
+    const exchangetest::ExactText text(GetParam().written + ",next");
+    std::string read;
+    const char* after = GetNextField(text.begin(), text.end(), read);
+    EXPECT_EQ(read, GetParam().read);
+    EXPECT_EQ(text.rest(after), "next");
+}
+
+const ExportValueCase kExportValueCases[] = {
+    {"carriage_return", "a\rb", "\"a\r\nb\"", "a\rb"},
+    {"line_feed", "a\nb", "\"a\r\nb\"", "a\rb"},
+    {"crlf_is_one_break", "a\r\nb", "\"a\r\nb\"", "a\rb"},
+    {"empty_lines_kept", "a\n\n\rb\r", "\"a\r\n\r\n\r\nb\r\n\"", "a\r\r\rb\r"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, CSVExportValueTable, ::testing::ValuesIn(kExportValueCases),
+    [](const ::testing::TestParamInfo<ExportValueCase>& testCase) { return std::string(testCase.param.name); });
+
 struct CipherCase {
     const char* name;
     std::size_t length;

@@ -70,7 +70,8 @@ const ImportCase kOtherExportEdgeCases[] = {
     {"mobilesafe_two_records", kMobileSafeFileType,
         "Mobile AM Export:\nFirst\nUser: a\nwrapped\nPassword: b\nURL: c\n\nSecond: named\nUser: d\nPassword: e\nURL: "
         "f\n",
-        {{"Unfiled", "Unfiled", {"a\rwrapped", kNow, "c"}}, {"Unfiled", "Unfiled", {"d", kNow, "f"}}}},
+        // The value read as the date is no date: it stays as it stands (a password must not give way to a time).
+        {{"Unfiled", "Unfiled", {"a\rwrapped", "b", "c"}}, {"Unfiled", "Unfiled", {"d", "e", "f"}}}},
     {"ewallet_card_type_cut_to_32_characters", kEWalletFileType,
         "Card Name: c\r\nCard Type: " + kLongCardType + "\r\nNumber: 1\r\nNote: n\r\n",
         {{std::string(31, 'x') + "\xC3\xA9", "Unfiled", {"c", "1", "", "", "", "", "", "", "", kNow, "n"}}}},
@@ -94,7 +95,7 @@ const ImportCase kOtherExportEdgeCases[] = {
     {"records_without_text_are_passed_over", kYAPSFileType, "#Yaps Data\r#a1,a2\r##\r#b1,b2\r",
         {{"a1", "Unfiled", {"a2"}}, {"b1", "Unfiled", {"b2"}}}},
     {"cryptinfo_record_without_labels_is_passed_over", kCryptInfoFileType,
-        "CryptInfo Export\rTitle only\r\rUser: u\rPassword: p\rURL: x\r", {{"Unfiled", "Unfiled", {"u", kNow, "x"}}}},
+        "CryptInfo Export\rTitle only\r\rUser: u\rPassword: p\rURL: x\r", {{"Unfiled", "Unfiled", {"u", "p", "x"}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, OtherExportImport, ::testing::ValuesIn(kOtherExportEdgeCases),

@@ -85,6 +85,7 @@ const ScanCase kScanCases[] = {
     {"doubled_quote", field(), "\"a\"\"b\",x", "a\"b", "x"},
     {"leading_space_skipped_trailing_kept", field(), " abc ,x", "abc ", "x"},
     {"quoted_crlf_keeps_cr", field(), "\"a\r\nb\",x", "a\rb", "x"},
+    {"quoted_lf_reads_as_cr", field(), "\"a\nb\n\nc\",x", "a\rb\r\rc", "x"},
     {"quoted_comma_is_data", field(), "\"a,b\"\rnext", "a,b", "\rnext"},
     {"plain_vt_reads_as_cr", field(), "a\vb,x", "a\rb", "x"},
     {"plain_lf_ends_value", field(), "ab\ncd", "ab", "\ncd"},

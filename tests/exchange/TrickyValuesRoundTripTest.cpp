@@ -196,11 +196,24 @@ Carried plainQRF(const TrickyValue& value)
     return carried;
 }
 
-// The comma-separated export: values as plain qRF values; no labels, so the type made for the record has the
-// generic ones.
+// A value of the comma-separated export: each line break (CR, LF or CR LF) is written as CR LF inside the quotes
+// and read back as CR, the stored line break; a reader takes VT as CR.
+QString csvValue(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    text.replace(QLatin1Char('\v'), QLatin1Char('\r'));
+    return text;
+}
+
+// The comma-separated export: fields and names by its rule; the note, stored with CR line ends, by the same rule,
+// so its VT comes back as a line end too; no labels, so the type made for the record has the generic ones.
 Carried commaSeparated(const TrickyValue& value)
 {
-    Carried carried = plainQRF(value);
+    Carried carried = asStored(value);
+    carried.field = csvValue(value.text);
+    carried.note.replace(QLatin1Char('\v'), QLatin1Char('\n'));
+    carried.name = csvValue(TrickyRecord::name(value));
     carried.label = LocalizedNames::fieldLabel(2);
     return carried;
 }
@@ -319,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TrickyValuesExchangeTest,
                 return FacadeExchange(facade).importQRFRecordsFromClipBoarrd(text) == FacadeExchange::kSuccess;
             },
             plainQRF},
-        ExchangeFormat{"csvFile", "comma-separated export: plain values (LF not written, VT read as CR), no labels",
+        ExchangeFormat{"csvFile",
+            "comma-separated export: every line break written as CR LF and read as CR, VT read as CR, no labels",
             [](TrickyValuesFixture&, FacadeExchange& exchange, const QString& folder) {
                 QDir().mkpath(folder);
                 const QString path = folder + QStringLiteral("/records.csv");

@@ -51,6 +51,11 @@ const QString kImportFailed = QStringLiteral("The file could not be imported.");
 const QString kImportNotSaved = QStringLiteral(
     "The imported items could not be saved to the database. They stay in the list and are saved with the next "
     "change that can be saved.");
+const QString kCSVOfAnotherLayout = QStringLiteral(
+    "This file cannot be imported: it is not in the layout of Tessarin's own CSV export, whose first line is "
+    "\"Tessarin Export File\" (File > Export > CSV File… writes it). File > Import > CSV File… reads only that "
+    "layout. Other programs' exports are read by File > Import > CryptInfo…, eWallet…, MobileSafe…, TopSecret…, "
+    "YAPS… and 1Password…. Nothing was imported.");
 const QString kRestoreFailed = QStringLiteral("The database could not be restored. Nothing was changed.");
 const QString kExportFailed = QStringLiteral("The export could not be completed.");
 const QString kExportSucceeded = QStringLiteral("Export completed successfully.");
@@ -192,7 +197,7 @@ void TKController::importPanelDidEnd(int returnCode, const QString& path, int ta
                 outcome = importQRFFile(path, false);
             }
         } else if (tag == kImportCSVMenuItemTag) {
-            outcome = appendImported(exchange.importCSVFile(path, &names), names);
+            outcome = importCSVFile(path);
         } else if (const int type = textFileTypeForTag(tag); type != 0) {
             outcome = appendImported(exchange.importTextFile(path, type, &names), names);
         }
@@ -224,6 +229,17 @@ TKController::ImportOutcome TKController::appendImported(int result, const QStri
     for (const QString& name : names)
         m_importedItems.append(name);
     return result == FacadeExchange::kSuccess ? ImportOutcome::Imported : ImportOutcome::Failed;
+}
+
+TKController::ImportOutcome TKController::importCSVFile(const QString& path)
+{
+    QStringList names;
+    const int result = FacadeExchange(facade()).importCSVFile(path, &names);
+    if (result == FacadeExchange::kNotOwnLayout) {
+        TKRunAlertPanel(kTitle, kCSVOfAnotherLayout, kOK);
+        return ImportOutcome::Ignored;
+    }
+    return appendImported(result, names);
 }
 
 TKController::ImportOutcome TKController::importZippedQRFFile(const QString& path, bool forRestore)
