@@ -190,6 +190,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape ends an edit as Cancel does.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
