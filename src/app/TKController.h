@@ -370,7 +370,11 @@ public:
     // The system preferences keeping the category and type UIDs of the last record created.
     static inline const QString& kRecentCreatedRecordCategory = SystemDefaults::kRecentCreatedRecordCategory;
     static inline const QString& kRecentCreatedRecordType = SystemDefaults::kRecentCreatedRecordType;
-    // New Record: the details pane starts a record in the last used category and type (Unfiled for one gone).
+    // What every new record starts from, {"Category", "CategoryUID", "Type", "TypeUID"}: the category and type of
+    // the last record created; Unfiled for a category never stored or gone, Web Logins for such a type (a UID gone
+    // is replaced in the preference too).
+    QVariantMap newRecordSeed();
+    // New Record: the details pane starts a record from newRecordSeed.
     void addNewRecord();
     // Duplicate: stores a copy of the selected record titled "<title> Copy" and selects it.
     void duplicateRecord();

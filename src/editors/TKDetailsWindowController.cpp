@@ -145,6 +145,8 @@ void TKDetailsWindowController::windowDidLoad()
         m_maskMatrices[which]->setFixedWidth(14);
         connect(m_valueMatrices[which], &TSNDetailsWindowNSMatrix::action, this,
             &TKDetailsWindowController::editFeildMatrixAction);
+        connect(m_valueMatrices[which], &TSNDetailsWindowNSMatrix::cellChosen, this,
+            [this, which](int row) { m_chosenValueField = which * kRowsPerMatrix + row + 1; });
         auto* dates = new QVBoxLayout;
         dates->setSpacing(4);
         for (int row = 0; row < kRowsPerMatrix; ++row) {
@@ -323,6 +325,7 @@ std::optional<QVariantMap> TKDetailsWindowController::orderFrontDetailsWindowWit
     m_duplicateRequested = false;
     m_duplicateState = false;
     m_iconConfirmed = false;
+    m_chosenValueField = 0;
     m_attachmentChanged = false;
     m_chosenAttachmentPath.clear();
     m_customDefinitions.reset();

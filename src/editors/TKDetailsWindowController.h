@@ -97,6 +97,8 @@ public:
     void printRecord();
     void changeTypeSelection();
     void displayIconSelectionPanel();
+    // A generated password goes into the value field chosen last unless that is the title or the date; else into
+    // the first masked field (a web login's password), else Field 2. It never becomes the record's title.
     void displayPasswordSelectionPanel();
     // A date button (tag = field number 1..10) opens the picker for its field.
     void displayDatePickerWindow(int fieldNumber);
@@ -250,6 +252,9 @@ private:
     bool m_duplicateRequested = false;
     bool m_duplicateState = false;
     bool m_iconConfirmed = false;
+    // The value field (1 to 10) the person chose last in this run; 0 for none. Unlike the matrices' selection it
+    // outlasts the end of the editing, so a button pressed after typing still knows the field.
+    int m_chosenValueField = 0;
     bool m_attachmentChanged = false;
     bool m_attachmentButtonRemoves = false;
     QString m_chosenAttachmentPath;

@@ -195,11 +195,12 @@ void TKDetailsWindowController::renewImageMatrix()
 
 void TKDetailsWindowController::displayPasswordSelectionPanel()
 {
-    QLineEdit* target = m_valueMatrices[1]->selectedCell();
-    if (target == nullptr)
-        target = m_valueMatrices[0]->selectedCell();
-    if (target == nullptr)
-        target = valueCell(1);
+    int field = m_chosenValueField > 1 && m_chosenValueField < kFieldCount ? m_chosenValueField : 0;
+    for (int masked = 2; field == 0 && masked < kFieldCount; ++masked) {
+        if (!maskCell(masked)->text().isEmpty())
+            field = masked;
+    }
+    QLineEdit* target = valueCell(field == 0 ? 2 : field);
     DetailsWindowHost* host = DetailsWindowHost::slot().get();
     if (host == nullptr)
         return;

@@ -43,6 +43,8 @@ void TSNDetailsWindowNSMatrix::selectCellAtRow(int row)
     m_selectedRow = row;
     m_cells.at(row)->setFocus(Qt::OtherFocusReason);
     m_cells.at(row)->selectAll();
+    if (!m_cells.at(row)->isReadOnly())
+        Q_EMIT cellChosen(row);
 }
 
 void TSNDetailsWindowNSMatrix::deselectAllCells()
@@ -57,8 +59,10 @@ bool TSNDetailsWindowNSMatrix::eventFilter(QObject* watched, QEvent* event)
     // A press or focus selects the cell under it, whatever the cell's own handling does next.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
         const int row = int(m_cells.indexOf(static_cast<QLineEdit*>(watched)));
-        if (row >= 0 && !m_cells.at(row)->isReadOnly())
+        if (row >= 0 && !m_cells.at(row)->isReadOnly()) {
             m_selectedRow = row;
+            Q_EMIT cellChosen(row);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -25,6 +25,8 @@ public:
 Q_SIGNALS:
     // Editing of the selected cell finished (Return, Tab or focus leaving it).
     void action(TSNDetailsWindowNSMatrix* matrix);
+    // An editable cell became the selected one (pressed, focused or selected in code).
+    void cellChosen(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
@@ -484,6 +485,18 @@ void TSNRecordDetailsViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutRows();
+}
+
+void TSNRecordDetailsViewController::keyPressEvent(QKeyEvent* event)
+{
+    // The way out of an edit from the keyboard: the values go back to what they were, and an edit that changed
+    // nothing ends without a question.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && hasRecord() && isUnderEdit()) {
+        cancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TSNRecordDetailsViewController::eventFilter(QObject* watched, QEvent* event)

@@ -129,7 +129,7 @@ public:
     QStringList categoryIDs() const { return m_categoryIDs; }
 
     // --- Save, cancel, the favourite toggle and the edit store ---
-    // Save: refuses a record without a title or without any of Fields 2 to 9; adds a new record or stores the
+    // Save: refuses an empty record (no title, no other field and no attachment); adds a new record or stores the
     // shown one. A store the database refuses leaves the mode, the bar and the pending attachment as they were.
     void save();
     // Back to the record as it was shown (its favourite and local marks as they are now), or, from a new record,
@@ -190,6 +190,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape ends an edit as Cancel does.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

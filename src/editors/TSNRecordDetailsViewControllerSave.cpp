@@ -26,14 +26,15 @@ bool hasText(const QVariantMap& record, const QString& key)
     return !record.value(key).toString().isEmpty();
 }
 
-// Fields 2 to 9: a record needs at least one of them besides its title.
-bool hasAnyDetailField(const QVariantMap& record)
+// Nothing to keep: no title, no value in Fields 2 to 9 and no attachment. A title alone, an attachment alone or a
+// single field is a record worth keeping.
+bool holdsNothingToStore(const QVariantMap& record)
 {
-    for (int i = 1; i < kFieldCount - 1; ++i) {
+    for (int i = 0; i < kFieldCount - 1; ++i) {
         if (hasText(record, fieldKey(i)))
-            return true;
+            return false;
     }
-    return false;
+    return record.value(kKeyAttachment).toMap().value(kAttachmentName).toString().isEmpty();
 }
 
 void removeVolatileKeys(QVariantMap& record)
@@ -134,7 +135,7 @@ void TSNRecordDetailsViewController::save()
     m_recordUnsaved = false;
     m_recordDictionary.insert(fieldKey(kFieldCount - 1), currentDateText());
     saveAttachment();
-    if (!hasText(m_recordDictionary, fieldKey(0)) || !hasAnyDetailField(m_recordDictionary)) {
+    if (holdsNothingToStore(m_recordDictionary)) {
         // Nothing is handed over; the person completes the record or cancels.
         m_recordUnsaved = wasUnsaved;
         refuseEmptyRecord();
@@ -245,10 +246,8 @@ void TSNRecordDetailsViewController::saveFavoriteChanges()
     // A new record takes the mark in when it is added.
     if (m_isAdding)
         return;
-    bool anyField = false;
-    for (int i = 0; i < kFieldCount - 1; ++i)
-        anyField = anyField || hasText(m_recordDictionary, fieldKey(i));
-    if (!anyField) {
+    // The star stores the record as it stands: a file chosen and not saved yet is not part of it.
+    if (holdsNothingToStore(m_recordDictionary)) {
         undoFavouriteToggle(wasUnsaved);
         refuseEmptyRecord();
         return;

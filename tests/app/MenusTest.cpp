@@ -216,9 +216,6 @@ TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)
     setField(QStringLiteral("Bank portal"), 3, QString());
     selectColumnRecord(QStringLiteral("Bank portal"));
     controller->validateUIControls();
-    QAction& field4 = tagged(MenuItemTags::kCopyField1MenuItemTag + 3);
-    EXPECT_FALSE(field4.isEnabled());
-    EXPECT_EQ(field4.text(), QStringLiteral("Field 4"));
     QAction& field1 = tagged(MenuItemTags::kCopyField1MenuItemTag);
     EXPECT_TRUE(field1.isEnabled());
     QVariantMap type;
@@ -232,6 +229,20 @@ TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)
         FacadeResult::Success);
     EXPECT_EQ(field1.text(), QStringLiteral("Copy ") + type.value(fieldKey(0)).toMap().value(kFieldName).toString());
     const QVariantMap record = facade().mItems().value(int(itemIndexOf(QStringLiteral("Bank portal")))).toMap();
+    // An empty field (Field 4 emptied above, and every field the record never filled) is off but keeps its label,
+    // as the record's rows show it.
+    int emptyFields = 0;
+    for (int field = 1; field < kFieldCount - 1; ++field) {
+        if (!record.value(fieldKey(field)).toString().isEmpty())
+            continue;
+        ++emptyFields;
+        QAction& item = tagged(MenuItemTags::kCopyField1MenuItemTag + field);
+        SCOPED_TRACE(fieldKey(field).toStdString());
+        EXPECT_FALSE(item.isEnabled());
+        EXPECT_EQ(
+            item.text(), QStringLiteral("Copy ") + type.value(fieldKey(field)).toMap().value(kFieldName).toString());
+    }
+    EXPECT_GT(emptyFields, 1);
     EXPECT_EQ(tagged(MenuItemTags::kCopyCategoryMenuItemTag).text(),
         QStringLiteral("Copy ") + facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString()));
 }

@@ -74,7 +74,7 @@ struct NewRecordCase {
 
 class NewRecordTest : public RecordAddingFixture, public ::testing::WithParamInterface<NewRecordCase> { };
 
-TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeOrUnfiled)
+TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeElseUnfiledAndWebLogins)
 {
     const NewRecordCase& row = GetParam();
     (void)SystemDefaults::setValue(
@@ -90,7 +90,7 @@ TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeOrUnfiled)
     EXPECT_EQ(pane.started->value(kRecordCategory).toString(), row.categoryName);
     EXPECT_EQ(pane.started->value(kRecordTypeUID).toString(), row.type);
     EXPECT_EQ(pane.started->value(kRecordType).toString(), row.typeName);
-    // A UID that names nothing any more is replaced by Unfiled's, so the next record starts there at once.
+    // A UID that names nothing any more is replaced by the one the record started with, so the next starts there.
     if (row.storedCategory && !row.storedCategory->isEmpty()) {
         EXPECT_EQ(SystemDefaults::stringForKey(TKController::kRecentCreatedRecordCategory), row.category);
     }
@@ -104,15 +104,15 @@ const QString kGoneUID = QStringLiteral("00000000000000F7");
 
 INSTANTIATE_TEST_SUITE_P(Preferences, NewRecordTest,
     ::testing::Values(NewRecordCase{"NoneStored", std::nullopt, std::nullopt, kUnfiledUIDText,
-                          LocalizedNames::unfiled(), kUnfiledUIDText, LocalizedNames::unfiled()},
-        NewRecordCase{"EmptyStored", QString(), QString(), kUnfiledUIDText, LocalizedNames::unfiled(), kUnfiledUIDText,
-            LocalizedNames::unfiled()},
+                          LocalizedNames::unfiled(), GuiFixture::kWebLoginsUID, QStringLiteral("Web Logins")},
+        NewRecordCase{"EmptyStored", QString(), QString(), kUnfiledUIDText, LocalizedNames::unfiled(),
+            GuiFixture::kWebLoginsUID, QStringLiteral("Web Logins")},
         NewRecordCase{"BothKnown", GuiFixture::kBusinessUID, GuiFixture::kInsuranceUID, GuiFixture::kBusinessUID,
             QStringLiteral("Business"), GuiFixture::kInsuranceUID, QStringLiteral("Insurance")},
         NewRecordCase{"CategoryDeleted", kGoneUID, GuiFixture::kWebLoginsUID, kUnfiledUIDText,
             LocalizedNames::unfiled(), GuiFixture::kWebLoginsUID, QStringLiteral("Web Logins")},
         NewRecordCase{"TypeDeleted", GuiFixture::kPersonalUID, kGoneUID, GuiFixture::kPersonalUID,
-            QStringLiteral("Personal"), kUnfiledUIDText, LocalizedNames::unfiled()}),
+            QStringLiteral("Personal"), GuiFixture::kWebLoginsUID, QStringLiteral("Web Logins")}),
     [](const ::testing::TestParamInfo<NewRecordCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Duplicate ---

@@ -5,10 +5,15 @@
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser/RecordListModel.h"
+#include "editors/DetailsTextField.h"
+#include "editors/TSNAttachmentsCellView.h"
+#include "editors/TSNDetailsFieldCellView.h"
+#include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/SystemDefaults.h"
 #include "portable/DatabaseFile.h"
+#include "support/FakeFileChooser.h"
 #include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/STToast.h"
@@ -16,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,19 +150,20 @@ protected:
     QString attachmentFile;
 };
 
-// --- Validation: Save's rule and the star's weaker one ---
+// --- Validation: only an empty record is refused ---
 
 struct SaveValidationCase {
     const char* name;
     const char* title;
     const char* otherKey; // "" for none
+    bool attachment; // a file chosen in the attachment row before Save
     bool saveStores;
-    bool starStores;
+    bool starStores; // the star comes before the file is chosen
 };
 
 class RecordValidationTest : public RecordSaveFixture, public ::testing::WithParamInterface<SaveValidationCase> { };
 
-TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
+TEST_P(RecordValidationTest, SaveAndTheStarRefuseOnlyAnEmptyRecord)
 {
     const SaveValidationCase& testCase = GetParam();
     QVariantMap values{{fieldKey(0), QString::fromUtf8(testCase.title)}};
@@ -178,12 +185,20 @@ TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
     if (QLabel* text = STToast::sharedObject().textField())
         text->clear();
     view->setIsEditing(true);
-    attachFile();
+    if (testCase.attachment)
+        attachFile();
+    else
+        view->categoryChanged(); // a change of its own keeps the edit pending
     view->save();
     if (testCase.saveStores) {
         EXPECT_EQ(controller->roads, QStringList{QStringLiteral("save")});
-        EXPECT_EQ(recordAt(item).value(fieldKey(8)), QStringLiteral("x"));
-        EXPECT_EQ(recordAt(item).value(kKeyAttachment).toMap().value(kAttachmentName), QStringLiteral("scan.txt"));
+        const QVariantMap stored = recordAt(item);
+        EXPECT_EQ(stored.value(fieldKey(0)).toString(), QString::fromUtf8(testCase.title));
+        if (*testCase.otherKey != '\0') {
+            EXPECT_EQ(stored.value(QString::fromUtf8(testCase.otherKey)), QStringLiteral("x"));
+        }
+        EXPECT_EQ(stored.value(kKeyAttachment).toMap().value(kAttachmentName).toString(),
+            testCase.attachment ? QStringLiteral("scan.txt") : QString());
         EXPECT_EQ(toast(), kSaved);
         EXPECT_EQ(alerts.alerts().size(), alertsBefore);
         EXPECT_FALSE(view->canSaveDocument());
@@ -198,17 +213,156 @@ TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
         EXPECT_TRUE(view->canSaveDocument());
         EXPECT_TRUE(view->recordUnsaved());
         EXPECT_TRUE(view->isEditing());
-        EXPECT_TRUE(view->attachmentDictionary());
+        EXPECT_EQ(view->attachmentDictionary().has_value(), testCase.attachment);
         EXPECT_TRUE(saveRecordItemOffered());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordValidationTest,
-    ::testing::Values(SaveValidationCase{"TitleOnly", "T", "", false, true},
-        SaveValidationCase{"FieldWithoutTitle", "", "Field 3", false, true},
-        SaveValidationCase{"TitleAndLastField", "T", "Field 9", true, true},
-        SaveValidationCase{"Nothing", "", "", false, false}),
+    ::testing::Values(SaveValidationCase{"Nothing", "", "", false, false, false},
+        SaveValidationCase{"TitleOnly", "T", "", false, true, true},
+        SaveValidationCase{"AttachmentOnly", "", "", true, true, false},
+        SaveValidationCase{"TitleAndAttachment", "T", "", true, true, true},
+        SaveValidationCase{"FieldOnly", "", "Field 3", false, true, true},
+        SaveValidationCase{"TitleLastFieldAndAttachment", "T", "Field 9", true, true, true}),
     [](const ::testing::TestParamInfo<SaveValidationCase>& testCase) { return std::string(testCase.param.name); });
+
+// A new record begun with New Record and filled in through its rows, then saved by one of the roads that save it.
+enum class SaveRoad { SaveButton, ControlS, QuestionOnSwitching };
+
+const char* saveRoadName(SaveRoad road)
+{
+    switch (road) {
+    case SaveRoad::SaveButton:
+        return "SaveButton";
+    case SaveRoad::ControlS:
+        return "ControlS";
+    case SaveRoad::QuestionOnSwitching:
+        break;
+    }
+    return "QuestionOnSwitching";
+}
+
+struct EmptyRecordCase {
+    const char* name;
+    const char* title;
+    const char* otherKey; // "" for none
+    bool attachment;
+    bool empty;
+};
+
+class EmptyNewRecordTest : public RecordSaveFixture,
+                           public ::testing::WithParamInterface<std::tuple<EmptyRecordCase, SaveRoad>> {
+protected:
+    static void typeInto(QWidget* row, const QString& text)
+    {
+        ASSERT_NE(row, nullptr);
+        DetailsTextField* field = nullptr;
+        if (auto* header = qobject_cast<TSNDetailsHeaderCellView*>(row))
+            field = header->valueField();
+        else if (auto* value = qobject_cast<TSNDetailsFieldCellView*>(row))
+            field = value->valueField();
+        ASSERT_NE(field, nullptr);
+        field->makeFirstResponder();
+        QApplication::processEvents();
+        ASSERT_NE(field->editor(), nullptr);
+        QTest::keyClicks(field->editor(), text);
+        QApplication::processEvents();
+    }
+
+    QWidget* rowOf(const QString& key) const
+    {
+        for (int row = 0; row < view->rowCount(); ++row) {
+            QWidget* shown = view->rowView(row);
+            if (auto* field = qobject_cast<TSNDetailsFieldCellView*>(shown); field != nullptr && field->key() == key)
+                return shown;
+        }
+        return key == fieldKey(0) ? view->rowView(0) : nullptr;
+    }
+
+    FakeFileChooser chooser;
+};
+
+TEST_P(EmptyNewRecordTest, OnlyARecordWithNothingInItIsRefused)
+{
+    const auto& [testCase, road] = GetParam();
+    show(QStringLiteral("Car insurance"));
+    const qsizetype storedBefore = facade().numberOfRecords();
+    // Shortcuts reach only the active window.
+    controller->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow()));
+    QTest::keyClick(controller->mainWindow(), Qt::Key_N, Qt::ControlModifier);
+    clock.advance(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->isAdding());
+
+    if (*testCase.title != '\0')
+        typeInto(rowOf(fieldKey(0)), QString::fromUtf8(testCase.title));
+    if (*testCase.otherKey != '\0')
+        typeInto(rowOf(QString::fromUtf8(testCase.otherKey)), QStringLiteral("x"));
+    if (testCase.attachment) {
+        chooser.answerNext({attachmentFile});
+        auto* row = view->findChild<TSNAttachmentsCellView*>();
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->attachDetachButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    switch (road) {
+    case SaveRoad::SaveButton:
+        QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+        break;
+    case SaveRoad::ControlS:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        break;
+    case SaveRoad::QuestionOnSwitching: {
+        if (view->recordUnsaved())
+            alerts.answerNext(kAlertDefaultReturn); // Save
+        RecordListModel& model = *controller->recordListModel();
+        auto* list = widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable");
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString()
+                == QStringLiteral("Bank portal"))
+                list->selectionModel()->setCurrentIndex(model.index(row), QItemSelectionModel::ClearAndSelect);
+        }
+        break;
+    }
+    }
+    QApplication::processEvents();
+
+    const bool asked = road == SaveRoad::QuestionOnSwitching;
+    if (testCase.empty) {
+        EXPECT_EQ(facade().numberOfRecords(), storedBefore);
+        // Save and Save Record refuse it and keep the new record open; switching away has nothing to ask about.
+        EXPECT_EQ(messages().contains(kEmptyRecordMessage), !asked);
+        EXPECT_EQ(view->isAdding(), !asked);
+        return;
+    }
+    EXPECT_FALSE(messages().contains(kEmptyRecordMessage));
+    ASSERT_EQ(facade().numberOfRecords(), storedBefore + 1);
+    QVariantMap added;
+    ASSERT_EQ(facade().propertiesofItem(
+                  facade().seacrchIndexFroRecordWithDuid(facade().latestRecordUniqueID().toUInt()), &added),
+        FacadeResult::Success);
+    EXPECT_EQ(added.value(fieldKey(0)).toString(), QString::fromUtf8(testCase.title));
+    if (*testCase.otherKey != '\0') {
+        EXPECT_EQ(added.value(QString::fromUtf8(testCase.otherKey)).toString(), QStringLiteral("x"));
+    }
+    EXPECT_EQ(added.value(kKeyAttachment).toMap().value(kAttachmentName).toString(),
+        testCase.attachment ? QStringLiteral("scan.txt") : QString());
+    EXPECT_FALSE(view->isAdding());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, EmptyNewRecordTest,
+    ::testing::Combine(::testing::Values(EmptyRecordCase{"Nothing", "", "", false, true},
+                           EmptyRecordCase{"OnlyATitle", "Gym locker", "", false, false},
+                           EmptyRecordCase{"OnlyAnAttachment", "", "", true, false},
+                           EmptyRecordCase{"TitleAndAttachment", "Passport scan", "", true, false},
+                           EmptyRecordCase{"OnlyAField", "", "Field 3", false, false}),
+        ::testing::Values(SaveRoad::SaveButton, SaveRoad::ControlS, SaveRoad::QuestionOnSwitching)),
+    [](const ::testing::TestParamInfo<std::tuple<EmptyRecordCase, SaveRoad>>& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + "_" + saveRoadName(std::get<1>(testCase.param));
+    });
 
 // --- The time stamp ---
 

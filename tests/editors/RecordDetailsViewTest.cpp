@@ -275,6 +275,91 @@ INSTANTIATE_TEST_SUITE_P(Index, RecordDetailsSwitchTest,
     ::testing::Values(SwitchCase{"OtherIndexAsks", false}, SwitchCase{"SameIndexKeepsTheEdit", true}),
     [](const ::testing::TestParamInfo<SwitchCase>& testCase) { return std::string(testCase.param.name); });
 
+// --- Escape ---
+
+// Where the edit starts, and what is typed before Escape.
+enum class EscapeStart { StoredRecord, NewRecord };
+enum class EscapeTyping { Nothing, Field2, Title, Notes };
+
+struct EscapeCase {
+    const char* name;
+    EscapeStart start;
+    EscapeTyping typing;
+    bool asks; // "Would you like to save the record?", answered Discard
+};
+
+class RecordDetailsEscapeTest : public RecordDetailsViewFixture, public ::testing::WithParamInterface<EscapeCase> { };
+
+TEST_P(RecordDetailsEscapeTest, EscapeEndsTheEditWithTheValuesAsTheyWere)
+{
+    const EscapeCase& testCase = GetParam();
+    const std::uint32_t bank = indexOf(QStringLiteral("Bank portal"));
+    const QVariantMap before = storedRecordAt(bank);
+    showRecordAt(bank);
+    const int viewRows = m_view->rowCount();
+    if (testCase.start == EscapeStart::NewRecord) {
+        m_view->showNewRecordModeFrom(
+            {{kRecordCategoryUID, GuiFixture::kPersonalUID}, {kRecordTypeUID, GuiFixture::kWebLoginsUID}});
+        m_scheduler->advance(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(headerRow()->isAncestorOf(QApplication::focusWidget()));
+    } else {
+        clickIntoValue(*fieldRow(kField2));
+        ASSERT_TRUE(m_view->isEditing());
+        ASSERT_TRUE(fieldRow(kField2)->isAncestorOf(QApplication::focusWidget()));
+    }
+    switch (testCase.typing) {
+    case EscapeTyping::Nothing:
+        break;
+    case EscapeTyping::Field2:
+        typeText(QStringLiteral("-new"));
+        break;
+    case EscapeTyping::Title:
+        // A new record starts with the focus in its title.
+        if (!headerRow()->isAncestorOf(QApplication::focusWidget()))
+            clickInto(*headerRow()->valueField());
+        typeText(QStringLiteral(" renamed"));
+        break;
+    case EscapeTyping::Notes: {
+        auto* notes = qobject_cast<TSNDetailsNoteCellView*>(m_view->rowView(m_view->rowCount() - 1));
+        ASSERT_NE(notes, nullptr);
+        clickInto(*notes->notesTextField());
+        typeText(QStringLiteral("typed note"));
+        break;
+    }
+    }
+    ASSERT_EQ(m_view->recordUnsaved(), testCase.typing != EscapeTyping::Nothing);
+    ASSERT_EQ(m_view->canSaveDocument(), testCase.typing != EscapeTyping::Nothing || m_view->isAdding());
+    if (testCase.asks)
+        m_alerts->answerNext(kAlertAlternateReturn); // Discard
+
+    pressKey(Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // Back in view mode on the stored record as it was; nothing stored, a question only where Cancel asks one.
+    EXPECT_FALSE(m_view->isEditing());
+    EXPECT_FALSE(m_view->isAdding());
+    EXPECT_FALSE(m_view->canSaveDocument());
+    EXPECT_FALSE(m_view->recordUnsaved());
+    EXPECT_EQ(m_view->rowCount(), viewRows);
+    for (const QString& key : {kField1, kField2, kRecordNote})
+        EXPECT_EQ(m_view->recordDictionary().value(key), before.value(key)) << key.toStdString();
+    EXPECT_EQ(fieldRow(kField2)->getValue(), before.value(kField2).toString());
+    EXPECT_EQ(m_alerts->alerts().size(), testCase.asks ? 1 : 0);
+    EXPECT_EQ(m_host->count(QStringLiteral("saveRecordDictionary")), 0);
+    EXPECT_EQ(m_host->count(QStringLiteral("addRecordForm")), 0);
+    EXPECT_EQ(storedRecordAt(bank), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RecordDetailsEscapeTest,
+    ::testing::Values(EscapeCase{"UnchangedEdit", EscapeStart::StoredRecord, EscapeTyping::Nothing, false},
+        EscapeCase{"ChangedField", EscapeStart::StoredRecord, EscapeTyping::Field2, false},
+        EscapeCase{"ChangedTitle", EscapeStart::StoredRecord, EscapeTyping::Title, false},
+        EscapeCase{"ChangedNotes", EscapeStart::StoredRecord, EscapeTyping::Notes, false},
+        EscapeCase{"UntouchedNewRecord", EscapeStart::NewRecord, EscapeTyping::Nothing, false},
+        EscapeCase{"TypedNewRecord", EscapeStart::NewRecord, EscapeTyping::Title, true}),
+    [](const ::testing::TestParamInfo<EscapeCase>& testCase) { return std::string(testCase.param.name); });
+
 // --- Type and category pop-ups ---
 
 TEST_F(RecordDetailsViewTest, TypeChangeWhileEditingKeepsValuesAndPutsTheCaretBack)

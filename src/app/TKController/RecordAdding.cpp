@@ -14,6 +14,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
 #include "platform/SystemDefaults.h"
 
 #include <QComboBox>
@@ -34,11 +35,8 @@ std::optional<std::uint32_t> itemIndexOf(const QVariant& value)
 
 } // namespace
 
-void TKController::addNewRecord()
+QVariantMap TKController::newRecordSeed()
 {
-    // The new record is edited in the records view, whatever screen the left pane shows.
-    if (leftPaneSelectedRow() != TSNLeftPaneCellView::kRecordsRow)
-        showScreenForType(TSNLeftPaneCellView::kRecordsRow);
     TessarinDataBaseWrapper& wrapper = facade();
     QString categoryUID = SystemDefaults::stringForKey(kRecentCreatedRecordCategory);
     QString categoryName = LocalizedNames::unfiled();
@@ -55,23 +53,29 @@ void TKController::addNewRecord()
             (void)SystemDefaults::setValue(kRecentCreatedRecordCategory, categoryUID); // kept for this session
         }
     }
+    // Without a type of its own a record starts as a web login, what most records are: its fields are labelled,
+    // where Unfiled's are bare numbers.
     QString typeUID = SystemDefaults::stringForKey(kRecentCreatedRecordType);
-    QString typeName = LocalizedNames::unfiled();
+    QVariantMap type;
     if (typeUID.isEmpty()) {
-        typeUID = kUnfiledUIDText;
-    } else {
-        QVariantMap type;
-        if (wrapper.propertiesForType(typeUID, &type) == FacadeResult::Success
-            && !type.value(kItemName).toString().isEmpty()) {
-            typeName = type.value(kItemName).toString();
-        } else {
-            typeUID = kUnfiledUIDText;
-            (void)SystemDefaults::setValue(kRecentCreatedRecordType, typeUID); // as above
-        }
+        typeUID = TSNUID::kWebLoginUID;
+    } else if (wrapper.propertiesForType(typeUID, &type) != FacadeResult::Success
+        || type.value(kItemName).toString().isEmpty()) {
+        typeUID = TSNUID::kWebLoginUID;
+        (void)SystemDefaults::setValue(kRecentCreatedRecordType, typeUID); // as above
     }
+    return {{kRecordCategory, categoryName}, {kRecordCategoryUID, categoryUID},
+        {kRecordType, wrapper.typeNameWithUID(typeUID)}, {kRecordTypeUID, typeUID}};
+}
+
+void TKController::addNewRecord()
+{
+    // The new record is edited in the records view, whatever screen the left pane shows.
+    if (leftPaneSelectedRow() != TSNLeftPaneCellView::kRecordsRow)
+        showScreenForType(TSNLeftPaneCellView::kRecordsRow);
+    const QVariantMap seed = newRecordSeed();
     if (m_recordDetailsPane != nullptr)
-        m_recordDetailsPane->showNewRecordModeFrom({{kRecordCategory, categoryName}, {kRecordCategoryUID, categoryUID},
-            {kRecordType, typeName}, {kRecordTypeUID, typeUID}});
+        m_recordDetailsPane->showNewRecordModeFrom(seed);
     updateSaveRecordItem();
 }
 

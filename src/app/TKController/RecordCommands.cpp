@@ -3,8 +3,6 @@
 // and a record's own field labels.
 #include "app/TKController.h"
 
-#include "app/RecordBrowser/FilterBar.h"
-
 #include "app/DedupeSheet.h"
 #include "app/LaterCommands.h"
 #include "app/MainWindow.h"
@@ -20,7 +18,6 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DateAdditions.h"
-#include "model/TSNUID.h"
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
 #include "portable/SecretArena.h"
@@ -586,26 +583,9 @@ void TKController::deleteSelected()
 void TKController::addItemsToDetail()
 {
     TessarinDataBaseWrapper& wrapper = facade();
-    QString typeUID = m_browser->filteredTypeID();
-    if (typeUID.isEmpty())
-        typeUID = TSNUID::kWebLoginUID;
-    QString categoryUID;
-    QString categoryTitle;
-    QString typeTitle;
-    if (const FilterBar* bar = m_browser->filterBar()) {
-        constexpr FilterBar::Popup categories = FilterBar::Popup::Categories;
-        constexpr FilterBar::Popup types = FilterBar::Popup::ToolbarTypes;
-        bool isTag = false;
-        const int tag = bar->popupEntryData(categories, bar->popupEntry(categories)).toInt(&isTag);
-        if (isTag && tag >= 0)
-            categoryUID = wrapper.categories().value(tag).toMap().value(kItemUID).toString();
-        categoryTitle = bar->popupEntryText(categories, bar->popupEntry(categories));
-        typeTitle = bar->popupEntryText(types, bar->popupEntry(types));
-    }
-    const QVariantMap info{{kRecordCategory, categoryTitle}, {kRecordCategoryUID, categoryUID},
-        {kRecordType, typeTitle}, {kRecordTypeUID, typeUID}};
+    // The same start as New Record's, so a new record has one type whichever way it was begun.
     const std::optional<OlderRecordEditor::Edited> edited =
-        olderEditor().orderFrontDetailsWindowWithInfo(info, OlderRecordEditor::kOperationNew);
+        olderEditor().orderFrontDetailsWindowWithInfo(newRecordSeed(), OlderRecordEditor::kOperationNew);
     const bool saving = edited
         && (edited->operation == OlderRecordEditor::kOperationOK
             || edited->operation == OlderRecordEditor::kOperationDuplicate);

@@ -1026,7 +1026,9 @@ void TKController::updateEditMenuItem(const QString& key, int tag)
     const bool empty = !record || record->value(key).toString().isEmpty();
     MenuValidator::setAction(*item, MenuActions::kCopyFieldValue);
     MenuValidator::setActionRemoved(*item, empty);
-    item->setText(empty ? key : kCopyTitle.arg(QStringLiteral("Copy"), label));
+    // An empty field of a record keeps its label, as the record's rows show it: only without a record is there
+    // nothing but the key to name the item by.
+    item->setText(record ? kCopyTitle.arg(QStringLiteral("Copy"), label) : key);
 }
 
 void TKController::updateSaveRecordItem()
