@@ -623,6 +623,11 @@ const ArchiveKindCase kArchiveKinds[] = {
         [](qint64 number) { return QVariantList{CloudCells::number(number)}; }},
 };
 
+void PrintTo(const ArchiveKindCase& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
 class CloudStandInArchiveTest : public CloudStandInTest, public ::testing::WithParamInterface<ArchiveKindCase> {
 protected:
     // An archive as the client makes it: a file per number with its definition row.
@@ -644,9 +649,9 @@ protected:
     // What the download since the time hands out: each file by number, each listed by its own definition row.
     QMap<qint64, QByteArray> downloaded(qint64 since, const QByteArray& token)
     {
-        const StandInClient::Answer answer = client->send(
-            QStringLiteral("%1?lastUpdatedTimestamp=%2&passwordChanged=0").arg(GetParam().get).arg(since),
-            std::nullopt, {{"sesstkn", token}});
+        const StandInClient::Answer answer =
+            client->send(QStringLiteral("%1?lastUpdatedTimestamp=%2&passwordChanged=0").arg(GetParam().get).arg(since),
+                std::nullopt, {{"sesstkn", token}});
         EXPECT_EQ(answer.status, 200);
         if (answer.body.isEmpty())
             return {};
@@ -696,12 +701,12 @@ TEST_P(CloudStandInArchiveTest, EveryFileSentIsKeptAndADownloadHasThoseSentSince
     const qint64 between = serviceTimeNow(token);
     const StandInClient::Answer second = save(archiveOf({{12, "twelve again"}, {13, "thirteen"}}), token);
     if (QByteArray(GetParam().name) == "icons") {
-        EXPECT_EQ(first.json().value("icon").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}})) << first.body.toStdString();
+        EXPECT_EQ(first.json().value("icon").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}}))
+            << first.body.toStdString();
         EXPECT_EQ(second.json().value("icon").toArray(), rows({QJsonArray{12, 1}, QJsonArray{13, 1}}))
             << second.body.toStdString();
     }
-    EXPECT_EQ(downloaded(0, token),
-        (QMap<qint64, QByteArray>{{11, "eleven"}, {12, "twelve again"}, {13, "thirteen"}}));
+    EXPECT_EQ(downloaded(0, token), (QMap<qint64, QByteArray>{{11, "eleven"}, {12, "twelve again"}, {13, "thirteen"}}));
     EXPECT_EQ(downloaded(between, token), (QMap<qint64, QByteArray>{{12, "twelve again"}, {13, "thirteen"}}));
     EXPECT_EQ(downloaded(serviceTimeNow(token), token), (QMap<qint64, QByteArray>{}));
 
@@ -732,16 +737,17 @@ TEST_F(CloudStandInTest, ARecordDeletedOrSentWithoutItsAttachmentLosesTheKeptOne
     ASSERT_TRUE(CloudArchiveFiles::zipWithDefinition(folder, archive, CloudArchives::kAttachmentColumns, definition));
     QFile made(archive);
     ASSERT_TRUE(made.open(QIODevice::ReadOnly));
-    client->sendTo(QUrl(standIn->baseAddress() + QStringLiteral("saveAttachment.php")), made.readAll(),
-        {{"sesstkn", token}});
+    client->sendTo(
+        QUrl(standIn->baseAddress() + QStringLiteral("saveAttachment.php")), made.readAll(), {{"sesstkn", token}});
 
     QJsonArray attached = recordRow(QStringLiteral("R21"), 21);
     attached[15] = CloudCells::flag(true);
     client->send(QStringLiteral("saveSyncDiff.php"),
         upload({}, rows({attached, recordRow(QStringLiteral("R22"), 22), recordRow(QStringLiteral("R23"), 23, true)})),
         {{"sesstkn", token}});
-    const StandInClient::Answer answer = client->send(
-        QStringLiteral("getAttachment.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt, {{"sesstkn", token}});
+    const StandInClient::Answer answer =
+        client->send(QStringLiteral("getAttachment.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt,
+            {{"sesstkn", token}});
     const QString got = work.filePath(QStringLiteral("got.zip"));
     QFile file(got);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(answer.body) == answer.body.size());
