@@ -255,8 +255,8 @@ public:
     // The two-factor prompt's title; the prompt is its message.
     static inline const QString kTwoFactorTitle = QStringLiteral("Two-Factor Authentication");
     static inline const QString kTwoFactorPrompt = QStringLiteral(
-        "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
-        "enter your authorization code:");
+        "You have enabled two-factor authentication. A six-digit code has been sent to your Tessarin Dadi e-mail "
+        "address. Please enter your authorization code:");
 
     // --- The master password changed through the account (CloudAccount/CloudPasswordChange.cpp): the
     //     set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user; after the checks the account

@@ -58,15 +58,15 @@ struct Applied {
 bool saveAttachemntToSendToServer(
     TessarinDataBaseWrapper& facade, const QVariantList& records, const QString& masterPassword);
 // Unpacks the downloaded attachment archive into a fresh download folder (the archive is deleted), installs each row
-// whose record the facade holds and whose file is there and not empty, saves once when any was installed, and
-// removes the download folder.
+// whose record the facade holds, no later than the row's time stamp (when it has one), and whose file is there and
+// not empty, saves once when any was installed, and removes the download folder.
 Applied applyDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const ZipArchive::Limits& limits = attachmentDownloadLimits());
 // Its two steps: the unpack (installed stays 0), and, after an unpack, the installation and the folder's removal.
 Applied unpackDownloadedAttachments(const ZipArchive::Limits& limits = attachmentDownloadLimits());
 int installDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword);
-// Installs one row of the downloaded definition from the folder: [id, pass key, name, ...]; false when it is
-// malformed, its record is not held, or its file is missing or empty.
+// Installs one row of the downloaded definition from the folder: [id, pass key, name, time stamp]; false when it is
+// malformed, its record is not held or is later than the row's time stamp, or its file is missing or empty.
 bool updateRecordWithAttachment(
     TessarinDataBaseWrapper& facade, const QVariant& row, const QString& folder, const QString& masterPassword);
 

@@ -118,7 +118,9 @@ bool saveAttachemntToSendToServer(
 namespace {
 
 // The download a definition row asks for (the record's id, name and key, and the unpacked file), when the row is
-// whole, its record exists and its file is a regular file of at least one byte.
+// whole, its record exists and its file is a regular file of at least one byte. A file sent with a record older than
+// the one here is left out, as that record's row is: the service hands back every file sent since the last pass, this
+// installation's own among them, and the download comes before the upload of an attachment replaced or removed here.
 std::optional<QVariantMap> downloadOfRow(
     TessarinDataBaseWrapper& facade, const QVariant& row, const QString& folder, const BlowfishWrapper& key)
 {
@@ -130,6 +132,12 @@ std::optional<QVariantMap> downloadOfRow(
     const std::optional<quint32> id = ArchiveNameChecks::decimalEntryNumber(CloudCells::readPlain(cells[0].toString()));
     if (!id || facade.seacrchIndexFroRecordWithDuid(*id) == TessarinDataBaseWrapper::kNoRecordIndex)
         return std::nullopt;
+    // A row without its time (0 when missing) cannot be older.
+    const double sent = cells.size() > 3 ? CloudCells::readTimeStamp(cells[3].toString()) : 0;
+    if (sent > 0 && sent < facade.listedRecordTimestamp(*id).value_or(0)) {
+        qCInfo(lcCloudAttachmentArchives, "a downloaded attachment is older than its record here; left out");
+        return std::nullopt;
+    }
     const QString file = QDir(folder).filePath(QString::number(*id));
     const QFileInfo info(file);
     const QString passKey = CloudCells::readEnciphered(cells[1].toString(), key);

@@ -879,6 +879,9 @@ public:
     static constexpr std::uint32_t kNoRecordIndex = 0xFFFFFFFFu;
     // The item index of the first record whose "RecordUniqueID" is the id; kNoRecordIndex when none is.
     std::uint32_t seacrchIndexFroRecordWithDuid(std::uint32_t recordID) const;
+    // The time stamp the listed record with the id is stored with (what a synchronised copy is compared with); none
+    // when the list holds no such record.
+    std::optional<double> listedRecordTimestamp(std::uint32_t recordID) const;
     // Whether a stored record matches the dictionary's "RecordUniqueID" (false without one), or the id.
     bool doesRecordExist(const QVariantMap& record);
     bool doesRecordExistWithDUID(std::uint32_t recordID);

@@ -112,8 +112,8 @@ TEST_F(ArchiveTransferTest, UploadersSendTheArchiveWithTheZipHeadersInOrder)
             EXPECT_EQ(made->result().toMap().value("icon"), QVariantList{});
         }
     }
-    EXPECT_EQ(archives->kept(Kind::Attachments), archive);
-    EXPECT_EQ(archives->kept(Kind::Icons), archive);
+    EXPECT_EQ(archives->lastSent(Kind::Attachments), archive);
+    EXPECT_EQ(archives->lastSent(Kind::Icons), archive);
     EXPECT_EQ(sink.events().count("done"), 2);
 }
 
@@ -226,7 +226,7 @@ TEST_F(ArchiveTransferTest, TheManagerSendsTheAttachmentArchiveThenStartsTheIcon
     file.close();
     manager->sendAttachments();
     waitForQueue();
-    EXPECT_EQ(archives->kept(Kind::Attachments), "PK the upload archive");
+    EXPECT_EQ(archives->lastSent(Kind::Attachments), "PK the upload archive");
     EXPECT_EQ(manager->customIconUploadRequests(), 2);
     EXPECT_TRUE(reports().contains(QPair<int, int>(1, int(CloudOperation::Attachments))));
     EXPECT_FALSE(QFileInfo::exists(archive));

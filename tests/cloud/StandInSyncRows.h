@@ -44,6 +44,8 @@ public:
         m_state->service->options().uploadStatus = status;
     }
     qint64 clock() const { return m_state->service->clock(); }
+    // The service the rows are kept by, which keeps this state (its file's folder) alive.
+    std::shared_ptr<StandInService> service() const { return {m_state, m_state->service.get()}; }
     // The account's kept record rows by record id.
     QMap<qint64, QJsonArray> records() const
     {

@@ -115,19 +115,23 @@ protected:
         ASSERT_GE(index, 0);
         ASSERT_TRUE(facade().addAttachment(path, std::uint32_t(index)));
         ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
-
+        addWaitingIcon(facade(), kPassIcon, QColor(200, 30, 90));
+    }
+    // A custom icon of the number, drawn with the colour, added as the settings add one: kept and waiting for upload.
+    static void addWaitingIcon(TessarinDataBaseWrapper& side, int number, const QColor& colour)
+    {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.fillRect(4, 8, 20, 30, QColor(200, 30, 90));
+        painter.fillRect(4, 8, 20, 30, colour);
         painter.fillRect(30, 2, 10, 40, QColor(10, 160, 220, 128));
         painter.end();
         QByteArray png;
         QBuffer buffer(&png);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
-        ASSERT_TRUE(facade().addCustomIconsFromImage(png, kPassIcon));
-        ASSERT_TRUE(CloudArchives::copyIconForUpload(
-            facade().iconsFolder(), kPassIcon, facade().pathToCustomCloudSyncIconFolder()));
+        ASSERT_TRUE(side.addCustomIconsFromImage(png, number));
+        ASSERT_TRUE(
+            CloudArchives::copyIconForUpload(side.iconsFolder(), number, side.pathToCustomCloudSyncIconFolder()));
     }
     static QByteArray attachmentBytes()
     {

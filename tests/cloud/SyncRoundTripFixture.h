@@ -17,13 +17,15 @@
 #include <utility>
 
 // Two installations of one account, A (the pass fixture's six records) and B (empty, same user and master
-// password), each in a home of its own, synchronising through the one stand-in service. Only one side is in use at
-// a time: useA()/useB() switch the home, the shared store, facade and manager.
+// password), each in a home of its own, synchronising through the one stand-in service (rows and archives kept in one
+// state, on one clock). Only one side is in use at a time: useA()/useB() switch the home, the shared store, facade
+// and manager.
 class SyncRoundTripFixture : public SyncPassFixture {
 protected:
     void SetUp() override
     {
         SyncPassFixture::SetUp();
+        archives = std::make_unique<StandInArchives>(*server, rows->service());
         m_homeA = home();
         ASSERT_TRUE(m_homeB.isValid());
     }

@@ -2,9 +2,13 @@
 #include "SyncRoundTripFixture.h"
 
 #include "support/AttachedContent.h"
+#include "support/ZipArchiveBuilder.h"
 
 #include <QFile>
 #include <QImage>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,142 @@ TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEd
     EXPECT_EQ(indexOfTitle(facade(), title), -1);
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
     EXPECT_EQ(attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment-after")), attachedOnA);
+}
+
+// Attachments and icons saved one by one on A, each save followed by a pass that sends only its own, all reach B,
+// byte for byte, with B's first download; a replaced and a removed attachment and a deleted record follow with B's
+// later downloads, and the service keeps for a first download only what is still attached.
+class OneByOneRoundTripTest : public SyncRoundTripTest {
+protected:
+    static constexpr int kAttached = 5;
+
+    // Marks the record at the index as changed here, as the record editor's save does: a minute after it was stored.
+    static void markChanged(TessarinDataBaseWrapper& side, qsizetype index)
+    {
+        QVariantMap record = side.mItems().value(index).toMap();
+        const std::optional<double> stored = side.listedRecordTimestamp(record.value(kRecordUniqueID).toUInt());
+        ASSERT_TRUE(stored.has_value());
+        record.insert(kItemIsSyncedWithCloud, 1);
+        record.insert(kItemTimestamp, std::floor(*stored) + 60);
+        ASSERT_EQ(side.replaceItem(record, std::uint32_t(index)), FacadeResult::Success);
+    }
+    // Attaches the content to the titled record of A and saves it.
+    void attachOnA(const QString& title, const QByteArray& content)
+    {
+        const QString path = homePath(QStringLiteral("attached-%1.bin").arg(++m_files));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        const qsizetype index = indexOfTitle(facade(), title);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(facade().addAttachment(path, std::uint32_t(index)));
+        markChanged(facade(), index);
+    }
+    static QByteArray contentOf(int record) { return attachedContent(2000 + 37 * record).repeated(record + 1); }
+    // The record ids the service hands a first download attachments of.
+    QList<quint32> keptAttachments()
+    {
+        const QString archive = homePath(QStringLiteral("kept-%1.zip").arg(++m_files));
+        QFile file(archive);
+        const QByteArray bytes = archives->kept(StandInArchives::Kind::Attachments);
+        if (bytes.isEmpty())
+            return {};
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QList<quint32> ids;
+        for (const QString& name : ziptest::entryNames(archive))
+            if (name != QLatin1String("definition.json"))
+                ids.append(name.toUInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // The titles of A's records that synchronise (a local-only record stays here), in list order.
+    QStringList synchronisedTitles()
+    {
+        QStringList titles;
+        for (const QVariant& record : facade().mItems())
+            if (record.toMap().value(kRecordIsLocalOnly).toInt() == 0)
+                titles.append(record.toMap().value(fieldKey(0)).toString());
+        return titles;
+    }
+    static quint32 idOf(TessarinDataBaseWrapper& side, const QString& title)
+    {
+        return side.mItems().value(indexOfTitle(side, title)).toMap().value(kRecordUniqueID).toUInt();
+    }
+
+private:
+    int m_files = 0;
+};
+
+TEST_F(OneByOneRoundTripTest, EveryAttachmentAndIconReachesTheOtherInstallationAndFollowsItsChanges)
+{
+    useA();
+    const QStringList titles = synchronisedTitles();
+    ASSERT_GE(titles.size(), kAttached);
+    archives->setIconAnswer(std::nullopt);
+    passOf(*manager);
+    for (int record = 0; record < kAttached; ++record) {
+        attachOnA(titles[record], contentOf(record));
+        addWaitingIcon(facade(), kPassIcon + record, QColor(40 * record, 200 - 30 * record, 90));
+        expectRoundTripPassOrder(passOf(*manager), kRoundTripWholePass, true);
+    }
+
+    useB();
+    passOf(*managerB);
+    for (int record = 0; record < kAttached; ++record) {
+        EXPECT_EQ(attachmentOf(guiB->wrapper(), titles[record], QStringLiteral("b-%1").arg(record)), contentOf(record))
+            << titles[record].toStdString();
+        const std::optional<QImage> onA = facade().getCustomIcon(kPassIcon + record);
+        const std::optional<QImage> onB = guiB->wrapper().getCustomIcon(kPassIcon + record);
+        ASSERT_TRUE(onA && onB) << kPassIcon + record;
+        EXPECT_EQ(onB->convertToFormat(QImage::Format_ARGB32), onA->convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // A replaces the attachment it sent last: its next download hands that one back, which must not undo the change.
+    useA();
+    const QString last = titles[kAttached - 1];
+    const QByteArray replacement = attachedContent(777);
+    attachOnA(last, replacement);
+    passOf(*manager);
+    EXPECT_EQ(attachmentOf(facade(), last, QStringLiteral("a-replaced")), replacement);
+    useB();
+    passOf(*managerB);
+    EXPECT_EQ(attachmentOf(guiB->wrapper(), last, QStringLiteral("b-replaced")), replacement);
+
+    // A removes it, replaces another and deletes a record; the replacement it sent comes back once more.
+    useA();
+    const QString other = titles[kAttached - 2];
+    const QString deleted = titles[0];
+    const QByteArray otherReplacement = attachedContent(1501);
+    const qsizetype lastAt = indexOfTitle(facade(), last);
+    ASSERT_TRUE(facade().removeAttachment(std::uint32_t(lastAt)));
+    markChanged(facade(), lastAt);
+    attachOnA(other, otherReplacement);
+    const quint32 deletedID = idOf(facade(), deleted);
+    ASSERT_EQ(facade().removeItemAtIndex(std::uint32_t(indexOfTitle(facade(), deleted))), FacadeResult::Success);
+    passOf(*manager);
+    EXPECT_EQ(attachmentOf(facade(), last, QStringLiteral("a-removed")), QByteArray());
+    EXPECT_EQ(attachmentOf(facade(), other, QStringLiteral("a-other")), otherReplacement);
+
+    useB();
+    passOf(*managerB);
+    EXPECT_EQ(attachmentOf(guiB->wrapper(), last, QStringLiteral("b-removed")), QByteArray());
+    EXPECT_EQ(attachmentOf(guiB->wrapper(), other, QStringLiteral("b-other")), otherReplacement);
+    EXPECT_EQ(indexOfTitle(guiB->wrapper(), deleted), -1);
+    for (int record = 1; record < kAttached - 2; ++record)
+        EXPECT_EQ(
+            attachmentOf(guiB->wrapper(), titles[record], QStringLiteral("b-after-%1").arg(record)), contentOf(record))
+            << titles[record].toStdString();
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+
+    // What a first download gets: every attachment still attached, none of the removed one or the deleted record.
+    QList<quint32> attached;
+    for (int record = 1; record < kAttached - 1; ++record)
+        attached.append(idOf(facade(), titles[record]));
+    std::sort(attached.begin(), attached.end());
+    const QList<quint32> kept = keptAttachments();
+    EXPECT_EQ(kept, attached);
+    EXPECT_FALSE(kept.contains(deletedID));
 }
 
 // Every length from empty to past two blocks, attached on A, reaches B through the service: B hands back the bytes

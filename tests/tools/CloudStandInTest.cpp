@@ -3,6 +3,8 @@
 #include "StandInClient.h"
 
 #include "cloud-standin/CloudStandIn.h"
+#include "cloud/CloudArchiveFiles.h"
+#include "cloud/CloudArchives.h"
 #include "cloud/CloudCodes.h"
 #include "cloud/CloudScripts.h"
 #include "cloud/HPost.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -599,6 +602,159 @@ TEST_F(CloudStandInTest, TheLogLineNamesTheScriptAndNoValue)
     EXPECT_FALSE(line.contains(kPassword.toUtf8()));
     EXPECT_FALSE(line.contains("secret"));
     EXPECT_FALSE(line.contains(kAnn.toUtf8()));
+}
+
+// Each archive kind: its scripts and a definition row for a file of a number.
+struct ArchiveKindCase {
+    const char* name;
+    const char* save;
+    const char* get;
+    QStringList columns;
+    std::function<QVariantList(qint64 number)> row;
+};
+
+const ArchiveKindCase kArchiveKinds[] = {
+    {"attachments", "saveAttachment.php", "getAttachment.php", CloudArchives::kAttachmentColumns,
+        [](qint64 number) {
+            return QVariantList{CloudCells::number(number), StandInClient::plain(QStringLiteral("key %1").arg(number)),
+                StandInClient::plain(QStringLiteral("name %1").arg(number)), CloudCells::timeStamp(1700000000)};
+        }},
+    {"icons", "saveCustomIcon.php", "getCustomIcon.php", CloudArchives::kIconColumns,
+        [](qint64 number) { return QVariantList{CloudCells::number(number)}; }},
+};
+
+void PrintTo(const ArchiveKindCase& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+class CloudStandInArchiveTest : public CloudStandInTest, public ::testing::WithParamInterface<ArchiveKindCase> {
+protected:
+    // An archive as the client makes it: a file per number with its definition row.
+    QByteArray archiveOf(const QMap<qint64, QByteArray>& files)
+    {
+        const QString folder = m_work.filePath(QStringLiteral("made-%1").arg(++m_made));
+        const QString archive = folder + QStringLiteral(".zip");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QVariantList rows;
+        for (auto file = files.begin(); file != files.end(); ++file) {
+            QFile out(QDir(folder).filePath(QString::number(file.key())));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file.value()) == file.value().size());
+            rows.append(QVariant(GetParam().row(file.key())));
+        }
+        EXPECT_TRUE(CloudArchiveFiles::zipWithDefinition(folder, archive, GetParam().columns, rows));
+        QFile made(archive);
+        return made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+    }
+    // What the download since the time hands out: each file by number, each listed by its own definition row.
+    QMap<qint64, QByteArray> downloaded(qint64 since, const QByteArray& token)
+    {
+        const StandInClient::Answer answer =
+            client->send(QStringLiteral("%1?lastUpdatedTimestamp=%2&passwordChanged=0").arg(GetParam().get).arg(since),
+                std::nullopt, {{"sesstkn", token}});
+        EXPECT_EQ(answer.status, 200);
+        if (answer.body.isEmpty())
+            return {};
+        const QString archive = m_work.filePath(QStringLiteral("got-%1.zip").arg(++m_made));
+        const QString folder = m_work.filePath(QStringLiteral("got-%1").arg(m_made));
+        QFile file(archive);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(answer.body) == answer.body.size());
+        file.close();
+        EXPECT_EQ(ZipArchive::unzipIntoNewFolder(archive, folder), ZipArchive::Result::Ok);
+        QMap<qint64, QByteArray> files;
+        for (const QVariant& row : CloudArchiveFiles::definitionRows(folder, 1 << 20)) {
+            const qint64 number = CloudCells::readNumber(row.toList().value(0).toString());
+            EXPECT_EQ(row.toList(), GetParam().row(number));
+            QFile in(QDir(folder).filePath(QString::number(number)));
+            files.insert(number, in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)"));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), files.size() + 1);
+        return files;
+    }
+    qint64 serviceTimeNow(const QByteArray& token)
+    {
+        return client
+            ->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt,
+                {{"sesstkn", token}})
+            .json()
+            .value("timeStamp")
+            .toString()
+            .toLongLong();
+    }
+    StandInClient::Answer save(const QByteArray& archive, const QByteArray& token)
+    {
+        return client->sendTo(
+            QUrl(standIn->baseAddress() + QString::fromLatin1(GetParam().save)), archive, {{"sesstkn", token}});
+    }
+
+private:
+    QTemporaryDir m_work;
+    int m_made = 0;
+};
+
+// Archives sent one by one all come back: the first download has every file, each the newest sent under its
+// number; a later one only those sent since its time, and nothing once nothing was.
+TEST_P(CloudStandInArchiveTest, EveryFileSentIsKeptAndADownloadHasThoseSentSinceItsTime)
+{
+    const QByteArray token = signedIn(kAnn);
+    const StandInClient::Answer first = save(archiveOf({{11, "eleven"}, {12, "twelve"}}), token);
+    const qint64 between = serviceTimeNow(token);
+    const StandInClient::Answer second = save(archiveOf({{12, "twelve again"}, {13, "thirteen"}}), token);
+    if (QByteArray(GetParam().name) == "icons") {
+        EXPECT_EQ(first.json().value("icon").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}}))
+            << first.body.toStdString();
+        EXPECT_EQ(second.json().value("icon").toArray(), rows({QJsonArray{12, 1}, QJsonArray{13, 1}}))
+            << second.body.toStdString();
+    }
+    EXPECT_EQ(downloaded(0, token), (QMap<qint64, QByteArray>{{11, "eleven"}, {12, "twelve again"}, {13, "thirteen"}}));
+    EXPECT_EQ(downloaded(between, token), (QMap<qint64, QByteArray>{{12, "twelve again"}, {13, "thirteen"}}));
+    EXPECT_EQ(downloaded(serviceTimeNow(token), token), (QMap<qint64, QByteArray>{}));
+
+    // Another account has none of them.
+    const QByteArray other = signedIn(kBob);
+    EXPECT_EQ(downloaded(0, other), (QMap<qint64, QByteArray>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CloudStandInArchiveTest, ::testing::ValuesIn(kArchiveKinds),
+    [](const ::testing::TestParamInfo<ArchiveKindCase>& kind) { return std::string(kind.param.name); });
+
+// A record deleted, or sent without an attachment, loses the attachment kept for it; one sent with its attachment
+// keeps it.
+TEST_F(CloudStandInTest, ARecordDeletedOrSentWithoutItsAttachmentLosesTheKeptOne)
+{
+    const QByteArray token = signedIn(kAnn);
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("attachments"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QVariantList definition;
+    for (const qint64 id : {21, 22, 23}) {
+        QFile out(QDir(folder).filePath(QString::number(id)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("file") == 4);
+        definition.append(QVariant(QVariantList{CloudCells::number(id), StandInClient::plain(QStringLiteral("key")),
+            StandInClient::plain(QStringLiteral("name")), CloudCells::timeStamp(1700000000)}));
+    }
+    const QString archive = work.filePath(QStringLiteral("attachments.zip"));
+    ASSERT_TRUE(CloudArchiveFiles::zipWithDefinition(folder, archive, CloudArchives::kAttachmentColumns, definition));
+    QFile made(archive);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    client->sendTo(
+        QUrl(standIn->baseAddress() + QStringLiteral("saveAttachment.php")), made.readAll(), {{"sesstkn", token}});
+
+    QJsonArray attached = recordRow(QStringLiteral("R21"), 21);
+    attached[15] = CloudCells::flag(true);
+    client->send(QStringLiteral("saveSyncDiff.php"),
+        upload({}, rows({attached, recordRow(QStringLiteral("R22"), 22), recordRow(QStringLiteral("R23"), 23, true)})),
+        {{"sesstkn", token}});
+    const StandInClient::Answer answer =
+        client->send(QStringLiteral("getAttachment.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt,
+            {{"sesstkn", token}});
+    const QString got = work.filePath(QStringLiteral("got.zip"));
+    QFile file(got);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(answer.body) == answer.body.size());
+    file.close();
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(got, work.filePath(QStringLiteral("got"))), ZipArchive::Result::Ok);
+    QStringList kept = QDir(work.filePath(QStringLiteral("got"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("21"), QStringLiteral("definition.json")}));
 }
 
 } // namespace

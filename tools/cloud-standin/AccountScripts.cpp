@@ -249,7 +249,7 @@ Reply deleteAllRecords(Service& service, const Request& request)
     service.store().run(
         QStringLiteral("UPDATE accounts SET sync_method = ? WHERE email = ?"), {method, account->email});
     service.store().run(QStringLiteral("DELETE FROM rows WHERE email = ?"), {account->email});
-    service.store().run(QStringLiteral("DELETE FROM archives WHERE email = ?"), {account->email});
+    service.store().run(QStringLiteral("DELETE FROM archive_files WHERE email = ?"), {account->email});
     return Service::json({{"deleted", 1}, {"syncMethod", method}});
 }
 

@@ -46,6 +46,8 @@ Reply getAttachment(Service&, const Request&);
 Reply saveAttachment(Service&, const Request&);
 Reply getCustomIcon(Service&, const Request&);
 Reply saveCustomIcon(Service&, const Request&);
+// The record's kept attachment goes (its record was deleted, or sent without one).
+void dropAttachment(Service&, const QString& email, qint64 recordID);
 
 // Records shared between accounts (SharingScripts.cpp).
 Reply sendRecords(Service&, const Request&);

@@ -37,8 +37,8 @@ const char* const kStandInSchema[] = {
     "CREATE TABLE IF NOT EXISTS rows (email TEXT NOT NULL, kind TEXT NOT NULL, identity TEXT NOT NULL,"
     " stamp INTEGER NOT NULL, row TEXT NOT NULL, fields TEXT NOT NULL DEFAULT '[]', PRIMARY KEY (email, kind, "
     "identity))",
-    "CREATE TABLE IF NOT EXISTS archives (email TEXT NOT NULL, kind TEXT NOT NULL, bytes BLOB NOT NULL,"
-    " stamp INTEGER NOT NULL, PRIMARY KEY (email, kind))",
+    "CREATE TABLE IF NOT EXISTS archive_files (email TEXT NOT NULL, kind TEXT NOT NULL, number INTEGER NOT NULL,"
+    " stamp INTEGER NOT NULL, row TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (email, kind, number))",
     "CREATE TABLE IF NOT EXISTS packages (reference INTEGER PRIMARY KEY, sender TEXT NOT NULL, recipient TEXT NOT NULL,"
     " password TEXT NOT NULL, titles TEXT NOT NULL, count INTEGER NOT NULL, received TEXT NOT NULL,"
     " time TEXT NOT NULL)",

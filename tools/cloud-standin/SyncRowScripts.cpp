@@ -17,7 +17,8 @@
 
 // Rows: each type, category and record row an account uploads is kept under its identity (a type's or category's
 // UID, a record's id; a record sent with id 0 under its UID) and stamped with the service's clock, deletions
-// included, so that any installation asking for the rows after its last stamp gets every change since.
+// included, so that any installation asking for the rows after its last stamp gets every change since. A record
+// deleted or sent without an attachment loses the attachment the service kept for it.
 namespace StandInScripts {
 
 namespace {
@@ -26,6 +27,8 @@ constexpr qsizetype kTypeCells = 16;
 constexpr qsizetype kCategoryCells = 4;
 constexpr qsizetype kRecordCells = 20;
 constexpr qsizetype kRecordFavouriteCell = 19;
+constexpr qsizetype kRecordHasAttachmentCell = 15;
+constexpr qsizetype kRecordDeletedCell = 18;
 
 QString rowText(const QJsonArray& row)
 {
@@ -231,6 +234,7 @@ Reply saveSyncDiff(Service& service, const Request& request)
         categories.append(QJsonArray{uid, whole ? status : 0});
     }
     QJsonArray records;
+    QList<qint64> withoutAttachment;
     const QVariantList fields = rowsOf(body, "records", "fieldArray");
     const QVariantList recordRows = rowsOf(body, "records");
     for (qsizetype i = 0; i < recordRows.size(); ++i) {
@@ -241,10 +245,16 @@ Reply saveSyncDiff(Service& service, const Request& request)
         if (whole) {
             kept.keep(QStringLiteral("record"), id != 0 ? QString::number(id) : QStringLiteral("uid:") + uid, row,
                 listOf(fields.value(i)));
+            if (id != 0
+                && (CloudCells::readFlag(row.at(kRecordDeletedCell).toString())
+                    || !CloudCells::readFlag(row.at(kRecordHasAttachmentCell).toString())))
+                withoutAttachment.append(id);
         }
         records.append(QJsonArray{id, whole ? status : 0});
     }
     kept.store(service);
+    for (const qint64 id : std::as_const(withoutAttachment))
+        dropAttachment(service, email, id);
     return Service::json({{"types", types}, {"categories", categories}, {"records", records}});
 }
 

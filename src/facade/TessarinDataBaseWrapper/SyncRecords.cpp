@@ -73,6 +73,13 @@ bool TessarinDataBaseWrapper::doesRecordExistWithDUID(std::uint32_t recordID)
     return recordWithUDID(recordID) != nullptr;
 }
 
+std::optional<double> TessarinDataBaseWrapper::listedRecordTimestamp(std::uint32_t recordID) const
+{
+    const Guard hold = lockFacade();
+    const DBRecord* item = listedRecordWithID(recordID);
+    return item ? std::optional<double>(double(item->timestamp)) : std::nullopt;
+}
+
 DBRecord* TessarinDataBaseWrapper::listedRecordWithID(std::uint32_t recordID) const
 {
     DBRecord* item = storedRecordAtIndex(m_items.indexOfRecordID(recordID));

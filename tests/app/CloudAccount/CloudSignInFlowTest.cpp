@@ -387,7 +387,10 @@ TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcc
     // A short title; what is asked stands in the message.
     const QString prompt = QStringLiteral("Two-Factor Authentication");
     const QString asked = alerts.alerts().first().message;
-    EXPECT_TRUE(asked.startsWith(QStringLiteral("You have enabled 2 Factor Authentication."))) << asked.toStdString();
+    // Plain English: the words spelt out, the address an e-mail address.
+    EXPECT_EQ(asked,
+        QStringLiteral("You have enabled two-factor authentication. A six-digit code has been sent to your Tessarin "
+                       "Dadi e-mail address. Please enter your authorization code:"));
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
     const QString error = QStringLiteral("Error!");
     EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, error, prompt, error, prompt}));
@@ -431,7 +434,8 @@ TEST_F(CloudSignInFlowTest, EscapeOnTheCodePromptSendsNothingAndAsksAgain)
     controller.cloudAccount().showInitialSetPasswordForCloudServer();
     ASSERT_EQ(alerts.alerts().size(), 2) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(alerts.alerts().at(0).message, alerts.alerts().at(1).message);
-    EXPECT_TRUE(alerts.alerts().at(1).message.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
+    EXPECT_TRUE(
+        alerts.alerts().at(1).message.startsWith(QStringLiteral("You have enabled two-factor authentication.")));
     EXPECT_EQ(accounts->twoFactorCodes(), QStringList{QStringLiteral("654321")});
     EXPECT_EQ(leaves, 0);
 }
