@@ -318,6 +318,38 @@ INSTANTIATE_TEST_SUITE_P(Starts, AutoLockStartTest,
             }}),
     [](const ::testing::TestParamInfo<AutoLockStartRow>& row) { return std::string(row.param.name); });
 
+// After a sleep past the wait, the first click (here on another record) locks and reaches nothing.
+TEST_F(AutoLockTimingTest, AClickAfterTheWaitPassedLocksAndReachesNothing)
+{
+    RecordingController& controller = shownWithAutoLock();
+    controller.applicationWillResignActive();
+    auto* list = widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable");
+    list->selectionModel()->setCurrentIndex(
+        controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    ASSERT_GT(controller.recordListModel()->rowCount(), 1);
+    clock.clock.set(clock.clock.nowMs() + 2 * kMinute);
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualRect(controller.recordListModel()->index(1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+}
+
+// A menu left open is closed by the auto-lock and stays closed after the unlock.
+TEST_F(AutoLockTimingTest, AMenuLeftOpenIsClosedByTheLock)
+{
+    RecordingController& controller = shownWithAutoLock();
+    controller.applicationWillResignActive();
+    QMenu* menu = controller.mainWindow()->menuBar()->actions().constFirst()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(menu->isVisible());
+    pass(kMinute);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(controller.mainWindow()->isVisible());
+}
+
 // The machine slept past the auto-lock time with the import's password prompt up and its password half typed. Back,
 // the person types the rest and Return at once, before looking: the lock comes over the prompt and none of those keys
 // reach the prompt or the lock panel, so nothing counts as a failed unlock. After a pause the lock panel takes the

@@ -9,6 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/Scheduler.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr std::int64_t kAutoLockMsPerMinute = 60 * 1000;
+// More menus than are ever open one inside another.
+constexpr int kAutoLockMostPopups = 16;
 
 // Whether the event is the person's: a key, or a press of a button, the wheel, a touch or a pen.
 bool isKeyInput(QEvent::Type type)
@@ -106,8 +109,8 @@ void LockFlow::armAutoLock(bool restart)
         m_quietSinceMs = scheduler.nowMs();
     const std::int64_t left = m_quietSinceMs + m_autoLockLimitMs - scheduler.nowMs();
     // Also while a modal window is up: the lock must not wait for the person to close it.
-    m_newAutoBlock = scheduler.callAfter(std::max<std::int64_t>(left, 0), [this] { autoLockDue(); },
-        Scheduler::Mode::Modal);
+    m_newAutoBlock = scheduler.callAfter(
+        std::max<std::int64_t>(left, 0), [this] { autoLockDue(); }, Scheduler::Mode::Modal);
 }
 
 void LockFlow::autoLockDue()
@@ -118,7 +121,8 @@ void LockFlow::autoLockDue()
     const std::int64_t left = m_quietSinceMs + m_autoLockLimitMs - Scheduler::instance().nowMs();
     if (left > 0) {
         // Input came meanwhile: the wait goes on from it.
-        m_newAutoBlock = Scheduler::instance().callAfter(left, [this] { autoLockDue(); }, Scheduler::Mode::Modal);
+        m_newAutoBlock = Scheduler::instance().callAfter(
+            left, [this] { autoLockDue(); }, Scheduler::Mode::Modal);
         return;
     }
     (void)lockForAutoLock();
@@ -143,6 +147,19 @@ bool LockFlow::lockForAutoLock()
         if (!self)
             return;
         self->m_autoLockQueued = false;
+        // Covered meanwhile by a password panel of the cloud account: the wait starts again.
+        if (self->m_host.shouldLockInfoDisplay()) {
+            self->armAutoLock(true);
+            return;
+        }
+        // An open menu goes: hidden with the windows, it would come back after the unlock without its owner's
+        // keyboard.
+        for (int menus = 0; menus < kAutoLockMostPopups; ++menus) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup == nullptr)
+                break;
+            popup->close();
+        }
         self->displayLockPanel();
     });
     return true;
