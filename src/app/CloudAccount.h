@@ -367,6 +367,9 @@ private:
     QPointer<RecordsReceivedPanel> m_recordsReceivedPanel;
     // Runs the qRF mail panel and mails the export it asks for.
     void runQRFEmailPanel();
+    // What the panel's row 1 mails, as for the other record commands: the ticked records while any are, else the
+    // records highlighted in the list; `count` receives how many.
+    CloudAccountHost::MailScope chosenMailScope(qsizetype& count);
     // Exports into a fresh mail folder and opens the mail panel for the file written; the folder goes afterwards
     // unless its mail is on its way.
     void mailExport(

@@ -58,9 +58,11 @@ public:
     virtual QWidget* parentWindow() = 0;
     // Whether a cloud service is configured for this installation.
     virtual bool cloudServiceConfigured() = 0;
-    // The record shown in the details view (-1 for none) and the records chosen in the list, by item index.
+    // The record shown in the details view (-1 for none), the records chosen (ticked) in the list and the records
+    // highlighted in it, by item index.
     virtual std::int64_t recordInDetails() = 0;
     virtual QList<std::uint32_t> chosenRecords() = 0;
+    virtual QList<std::uint32_t> highlightedRecords() = 0;
     // The records-received outline and the package summaries it shows.
     virtual ReceivedRecordsOutline& mRecordsReceivedOutlineView() = 0;
     virtual void setMReceivedRecordSummaryArray(const QVariantList& summaries) = 0;

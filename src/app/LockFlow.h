@@ -31,12 +31,12 @@ class TessarinDataBaseWrapper;
 class TKUserDefaults;
 
 // The lock flow: the lock panel (the start-up unlock, locking, typed, drawn and biometric passwords, the failed-attempt
-// waits and lock-out, the hint and auto-lock; LockFlow/LockPanel.cpp), what the locked application hides
-// (LockFlow/LockedWindows.cpp), setting and changing the master password (LockFlow/MasterPassword.cpp) and switching
-// users (LockFlow/UserSwitch.cpp). It owns the unlocked session, the master password's one holder, and hands it
-// read-only to the cloud account and device sync; it is the facade's ControllerHook and the pattern grids' verifier,
-// and answers the cloud account's password panels (LockPanelHost). It reaches the controller and the window only
-// through a LockFlowHost. Main thread only, except the ControllerHook members.
+// waits and lock-out and the hint; LockFlow/LockPanel.cpp), auto-lock (LockFlow/AutoLock.cpp), what the locked
+// application hides (LockFlow/LockedWindows.cpp), setting and changing the master password
+// (LockFlow/MasterPassword.cpp) and switching users (LockFlow/UserSwitch.cpp). It owns the unlocked session, the master
+// password's one holder, and hands it read-only to the cloud account and device sync; it is the facade's ControllerHook
+// and the pattern grids' verifier, and answers the cloud account's password panels (LockPanelHost). It reaches the
+// controller and the window only through a LockFlowHost. Main thread only, except the ControllerHook members.
 class LockFlow : public QObject, public LockPanelHost, public ControllerHook, public PatternVerifier {
     Q_OBJECT
 
@@ -88,11 +88,23 @@ public:
     void touchIDTapped();
     // An informational alert "Tessarin Dadi" with the text, on the main thread.
     static void showAlertOnMainThread(const QString& text);
-    // Run on every resignation: replaces the pending auto-lock by one M minutes from now (when there is a master
-    // password and auto-lock is on with M > 0).
+
+    // --- Auto-lock (LockFlow/AutoLock.cpp). With a master password and auto-lock on with M > 0 minutes, the unlocked
+    //     application locks once M minutes passed without input (a key, a click, the wheel) to any of its windows,
+    //     menus and dialogs, counted from the last input, unlock, user switch or resignation; a wake past that time
+    //     locks at once, and so does the first input that comes after it (that input reaches nothing). The lock
+    //     comes over any prompt open (hidden while locked, back afterwards); a lock panel brought up while keys are
+    //     being typed takes none of them until the typing pauses. ---
+    // Run on every resignation: the wait starts again from now.
     void addUpdatedAutoLockDetails();
     void invalidateAutoLockTask();
     bool hasPendingAutoLock() const;
+    // After an unlock or a user switch: the wait starts from now under the current user's setting.
+    void restartAutoLockWait();
+    // After the preferences changed: the setting is read again; a wait already running keeps its start.
+    void followAutoLockSetting();
+    // Keys typed less than this apart are one run of typing.
+    static constexpr std::int64_t kTypingPauseMs = 1000;
 
     // --- While locked no window shows records (LockFlow/LockedWindows.cpp): every shown window but the lock panel
     //     is hidden and the details pane emptied (a pending edit stays, in its hidden window); the unlock shows the
@@ -168,8 +180,20 @@ public:
 
 protected:
     LockFlowHost& host() const { return m_host; }
+    // The person's input to any window of the application (installed on the application).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The current user's auto-lock time in milliseconds; 0 when it does not apply (no master password, off, 0).
+    std::int64_t autoLockLimitMs();
+    // Schedules the check at the end of the wait, which starts now when `restart` (or when none ran).
+    void armAutoLock(bool restart);
+    void disarmAutoLock();
+    // The check at the end of the wait: locks when it has passed without input, else waits for the rest.
+    void autoLockDue();
+    // Locks for the auto-lock once the event loop turns; input meanwhile reaches nothing. False when a panel that
+    // covers the records is up already (the wait starts again).
+    bool lockForAutoLock();
     TKUserDefaults& store() const;
     TessarinDataBaseWrapper& facade() const;
     // Unlocks the open database with the password the panel verified; false (after telling the person) when it
@@ -191,6 +215,12 @@ private:
     std::int32_t m_numberOfAttempts = 0;
     std::uint64_t m_attemptTimer = 0;
     std::uint64_t m_newAutoBlock = 0;
+    std::int64_t m_autoLockLimitMs = 0; // 0: no auto-lock armed
+    std::int64_t m_quietSinceMs = 0; // the start of the wait on the scheduler's clock
+    std::int64_t m_lastKeyMs = 0;
+    bool m_autoLockQueued = false;
+    // Set by an auto-lock: keys typed on from before it are dropped until the typing pauses.
+    bool m_dropTypingRun = false;
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
     std::vector<std::uint64_t> m_scheduledCalls;

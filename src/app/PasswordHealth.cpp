@@ -110,6 +110,11 @@ Sets compute(TessarinDataBaseWrapper& facade, const QDateTime& now)
             continue;
         const std::uint32_t item = items.indexAtIndex(int(position));
         ++sets.webLogins;
+        if (login->old)
+            sets.old.addIndex(item);
+        // A login without a password has none to repeat or to be weak: it counts in the total (and may be old) only.
+        if (login->password.isEmpty())
+            continue;
         const auto found = met.find(login->password);
         if (found == met.end()) {
             met.insert(login->password, PasswordHealthFirstHolder{item, false});
@@ -120,8 +125,6 @@ Sets compute(TessarinDataBaseWrapper& facade, const QDateTime& now)
             }
             sets.repeated.addIndex(item);
         }
-        if (login->old)
-            sets.old.addIndex(item);
         if (isWeakPassword(login->password))
             sets.weak.addIndex(item);
     }

@@ -39,8 +39,9 @@ bool isModifiedBefore(const QString& dateText, qint64 limitMsecsSinceEpoch);
 
 // The web logins (type "0000000000000012") of the sorted main query (by the first field, so only local-only records
 // while that filter is on), judged in that order with their "Field 3" as the password and their "Field 10" as the
-// modification date; old means modified more than twelve calendar months before `now`. Repeats are found through a
-// hash of the passwords met, so the cost grows with the number of records alone.
+// modification date; old means modified more than twelve calendar months before `now`. A web login without a password
+// counts in the total but is neither repeated nor weak. Repeats are found through a hash of the passwords met, so the
+// cost grows with the number of records alone.
 Sets compute(TessarinDataBaseWrapper& facade, const QDateTime& now);
 
 } // namespace PasswordHealth

@@ -57,6 +57,8 @@ public:
     void runDue();
     // After a wake from sleep: runs at once what came due while the machine slept.
     void clockMayHaveJumped();
+    // The time on the scheduler's clock, in milliseconds.
+    std::int64_t nowMs() const { return now(); }
 
     // Milliseconds since boot, suspended time included (CLOCK_BOOTTIME).
     static std::int64_t bootTimeMs();

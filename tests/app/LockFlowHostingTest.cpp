@@ -6,6 +6,7 @@
 
 #include "app/CloudAccount.h"
 #include "app/CloudInstallation.h"
+#include "app/ImportExportPanels.h"
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser/RecordListModel.h"
@@ -15,9 +16,11 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "lock/CloudSignInPanel.h"
+#include "model/SettingsKeys.h"
 #include "support/WidgetNamed.h"
 #include "sync/SyncUiHooks.h"
 #include "widgets/MenuValidator.h"
+#include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QAction>
@@ -28,6 +31,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -184,6 +189,237 @@ TEST_F(LockFlowHostingTest, AWakePastTheAutoLockTimeLocksAtOnce)
     QApplication::processEvents();
     EXPECT_EQ(eventNames().count(QStringLiteral("Lock Application")), 1);
 }
+
+// --- Auto-lock: the time without input to any window ---
+
+// The unlocked fixture in the shown main window, auto-lock after one minute, and how often it locked.
+class AutoLockTimingTest : public LockFlowHostingTest {
+public:
+    static constexpr std::int64_t kMinute = 60000;
+    using LockFlowHostingTest::center;
+    using LockFlowHostingTest::facade;
+
+    RecordingController& shownWithAutoLock()
+    {
+        useFixtureData(kHostedPassword);
+        chooseSyncMethod(SyncMethod::kNone);
+        EXPECT_TRUE(facade().decryptWrapperWithPassword(kHostedPassword));
+        RecordingController& controller = makeShownController();
+        EXPECT_EQ(facade().setAutoLock(true, 1), FacadeResult::Success);
+        lockPanelAnswer = kHostedPassword;
+        return controller;
+    }
+    // The time passes; what came due runs, and a lock panel that came is answered.
+    void pass(std::int64_t ms)
+    {
+        clock.advance(ms);
+        QApplication::processEvents();
+    }
+    qsizetype locks() const { return eventNames().count(QStringLiteral("Lock Application")); }
+
+    // Runs the qRF import's password prompt modally, doing `inside` once it is up, then ends it.
+    static void inImportPrompt(RecordingController& controller, const std::function<void(ExchangePanel&)>& inside)
+    {
+        ExchangePanel& prompt = *controller.importExportPanels().mqrfImportPasswordPanel;
+        QTimer::singleShot(0, &prompt, [&prompt, inside] {
+            inside(prompt);
+            ModalSession::abortModal();
+        });
+        (void)ModalSession::run(prompt);
+    }
+};
+
+struct AutoLockInputRow {
+    const char* name;
+    std::function<void(RecordingController& controller)> input;
+};
+
+class AutoLockInputTest : public AutoLockTimingTest, public ::testing::WithParamInterface<AutoLockInputRow> { };
+
+// Resigned at 0 (the wait starts), input at 50 s: no lock at 100 s, the lock a minute after the input.
+TEST_P(AutoLockInputTest, InputToAnyWindowStartsTheWaitAgain)
+{
+    RecordingController& controller = shownWithAutoLock();
+    controller.applicationWillResignActive();
+    pass(50000);
+    GetParam().input(controller);
+    pass(50000);
+    EXPECT_EQ(locks(), 0);
+    pass(kMinute - 50000);
+    EXPECT_EQ(locks(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, AutoLockInputTest,
+    ::testing::Values(AutoLockInputRow{"KeyInTheMainWindow",
+                          [](RecordingController& controller) {
+                              QTest::keyClick(
+                                  widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable"),
+                                  Qt::Key_Down);
+                          }},
+        AutoLockInputRow{"ClickInADialog",
+            [](RecordingController& controller) {
+                AutoLockTimingTest::inImportPrompt(controller, [&controller](ExchangePanel&) {
+                    QTest::mouseClick(controller.importExportPanels().mqrfImportPasswordField, Qt::LeftButton);
+                });
+            }},
+        AutoLockInputRow{"MenuNavigation",
+            [](RecordingController& controller) {
+                QMenuBar* bar = controller.mainWindow()->menuBar();
+                ASSERT_FALSE(bar->actions().isEmpty());
+                QMenu* menu = bar->actions().constFirst()->menu();
+                ASSERT_NE(menu, nullptr);
+                menu->popup(QPoint(20, 20));
+                QTest::keyClick(menu, Qt::Key_Down);
+                menu->close();
+            }},
+        AutoLockInputRow{"TypingInAModalPasswordPrompt",
+            [](RecordingController& controller) {
+                AutoLockTimingTest::inImportPrompt(controller, [&controller](ExchangePanel&) {
+                    QTest::keyClicks(controller.importExportPanels().mqrfImportPasswordField, QStringLiteral("imp"));
+                });
+            }}),
+    [](const ::testing::TestParamInfo<AutoLockInputRow>& row) { return std::string(row.param.name); });
+
+struct AutoLockStartRow {
+    const char* name;
+    std::function<void(AutoLockTimingTest& test, RecordingController& controller)> start;
+};
+
+class AutoLockStartTest : public AutoLockTimingTest, public ::testing::WithParamInterface<AutoLockStartRow> { };
+
+// Without a resignation the wait runs too, from the unlock or from switching auto-lock on: the person left the
+// application in front.
+TEST_P(AutoLockStartTest, TheWaitRunsWhileTheApplicationStaysInFront)
+{
+    RecordingController& controller = shownWithAutoLock();
+    GetParam().start(*this, controller);
+    const qsizetype before = locks();
+    pass(kMinute - 1);
+    EXPECT_EQ(locks(), before);
+    pass(1);
+    EXPECT_EQ(locks(), before + 1);
+    // The unlock starts the next wait.
+    pass(kMinute);
+    EXPECT_EQ(locks(), before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AutoLockStartTest,
+    ::testing::Values(
+        AutoLockStartRow{"Unlock",
+            [](AutoLockTimingTest&, RecordingController& controller) { controller.lockFlow().displayLockPanel(); }},
+        AutoLockStartRow{"SwitchedOn",
+            [](AutoLockTimingTest& test, RecordingController& controller) {
+                ASSERT_EQ(test.facade().setAutoLock(false, 1), FacadeResult::Success);
+                controller.lockFlow().displayLockPanel();
+                test.pass(5 * AutoLockTimingTest::kMinute);
+                ASSERT_EQ(test.locks(), 1);
+                ASSERT_EQ(test.facade().setAutoLock(true, 1), FacadeResult::Success);
+                test.center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
+            }}),
+    [](const ::testing::TestParamInfo<AutoLockStartRow>& row) { return std::string(row.param.name); });
+
+// After a sleep past the wait, the first click (here on another record) locks and reaches nothing.
+TEST_F(AutoLockTimingTest, AClickAfterTheWaitPassedLocksAndReachesNothing)
+{
+    RecordingController& controller = shownWithAutoLock();
+    controller.applicationWillResignActive();
+    auto* list = widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable");
+    list->selectionModel()->setCurrentIndex(
+        controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    ASSERT_GT(controller.recordListModel()->rowCount(), 1);
+    clock.clock.set(clock.clock.nowMs() + 2 * kMinute);
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualRect(controller.recordListModel()->index(1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+}
+
+// A menu left open is closed by the auto-lock and stays closed after the unlock.
+TEST_F(AutoLockTimingTest, AMenuLeftOpenIsClosedByTheLock)
+{
+    RecordingController& controller = shownWithAutoLock();
+    controller.applicationWillResignActive();
+    QMenu* menu = controller.mainWindow()->menuBar()->actions().constFirst()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(menu->isVisible());
+    pass(kMinute);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(controller.mainWindow()->isVisible());
+}
+
+// The machine slept past the auto-lock time with the import's password prompt up and its password half typed. Back,
+// the person types the rest and Return at once, before looking: the lock comes over the prompt and none of those keys
+// reach the prompt or the lock panel, so nothing counts as a failed unlock. After a pause the lock panel takes the
+// master password, and the prompt comes back with what was typed before, taking the keyboard again.
+struct TypedIntoALockRow {
+    const char* name;
+    bool wakeSeenFirst; // the wake reaches the application before the keys, else the first key finds the lock due
+};
+
+class TypedIntoALockTest : public AutoLockTimingTest, public ::testing::WithParamInterface<TypedIntoALockRow> { };
+
+TEST_P(TypedIntoALockTest, KeysTypedForAPromptNeverReachTheLockPanel)
+{
+    RecordingController& controller = shownWithAutoLock();
+    lockPanelAnswer.reset();
+    onModalWindow = nullptr;
+    controller.applicationWillResignActive();
+    const QString user = facade().getDefaultUser();
+    QLineEdit* promptField = controller.importExportPanels().mqrfImportPasswordField;
+    QString seenInLockPanel = QStringLiteral("not seen");
+    bool promptBackAndActive = false;
+    QString promptTextAfter;
+
+    inImportPrompt(controller, [&](ExchangePanel& prompt) {
+        promptField->setFocus();
+        QTest::keyClicks(promptField, QStringLiteral("import-"));
+        // Asleep for two minutes: the clock moved, no timer fired.
+        clock.clock.set(clock.clock.nowMs() + 2 * kMinute);
+        if (GetParam().wakeSeenFirst)
+            systemEvents.wake();
+        QTest::keyClicks(promptField, QStringLiteral("pass-1"));
+        QTest::keyClick(promptField, Qt::Key_Return);
+        // The lock panel comes once the event loop turns; its session runs inside this call.
+        QTimer whileLocked;
+        QObject::connect(&whileLocked, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget());
+            if (panel == nullptr || !panel->isVisible() || seenInLockPanel != QStringLiteral("not seen"))
+                return;
+            // The panel's field, where the keyboard goes now.
+            QWidget* typedInto = panel->passwordFields()->secureField();
+            // Still the same run of typing: it goes nowhere.
+            QTest::keyClicks(typedInto, QStringLiteral("-rest"));
+            QTest::keyClick(typedInto, Qt::Key_Return);
+            seenInLockPanel = panel->password();
+            // A pause, then the master password.
+            clock.advance(LockFlow::kTypingPauseMs);
+            QTest::keyClicks(typedInto, kHostedPassword);
+            QTest::keyClick(typedInto, Qt::Key_Return);
+        });
+        whileLocked.start(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+        QApplication::processEvents();
+        promptBackAndActive = prompt.isVisible() && QApplication::activeWindow() == &prompt;
+        promptTextAfter = promptField->text();
+    });
+
+    EXPECT_EQ(locks(), 1);
+    EXPECT_TRUE(seenInLockPanel.isEmpty()) << seenInLockPanel.toStdString();
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("Failed login attempt")));
+    EXPECT_EQ(facade().numberofAttemptsLeft(user, nullptr), 0);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(controller.lockFlow().session().isUnlocked());
+    EXPECT_TRUE(promptBackAndActive);
+    EXPECT_EQ(promptTextAfter, QStringLiteral("import-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wakes, TypedIntoALockTest,
+    ::testing::Values(
+        TypedIntoALockRow{"FirstKeyFindsTheLockDue", false}, TypedIntoALockRow{"WakeSeenBeforeTheKeys", true}),
+    [](const ::testing::TestParamInfo<TypedIntoALockRow>& row) { return std::string(row.param.name); });
 
 // --- Nothing of the records shows while locked ---
 

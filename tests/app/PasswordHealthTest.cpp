@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,15 +149,13 @@ TEST_F(PasswordHealthFixture, EqualTitlesKeepTheListOrderAmongOtherTypes)
     EXPECT_EQ(compute().repeated, setOf({first, second, third}));
 }
 
-TEST_F(PasswordHealthFixture, LetterCaseMakesPasswordsDifferAndEmptyOnesRepeat)
+TEST_F(PasswordHealthFixture, LetterCaseMakesPasswordsDiffer)
 {
     add("A", "Secret-Pass-9");
     add("B", "secret-pass-9");
-    const std::uint32_t c = add("C", "");
-    const std::uint32_t d = add("D", "");
     const PasswordHealth::Sets sets = compute();
-    EXPECT_EQ(sets.repeated, setOf({c, d}));
-    EXPECT_EQ(sets.weak, setOf({c, d}));
+    EXPECT_EQ(sets.repeated.count(), 0);
+    EXPECT_EQ(sets.weak.count(), 0);
 }
 
 TEST_F(PasswordHealthFixture, OldAfterTwelveMonthsAndOtherTypesIgnored)
@@ -282,5 +281,48 @@ TEST_F(FeedbackViewFixture, NoRecordsAndNoWebLogins)
         EXPECT_EQ(valueText(kind), TSNDashboardFeedbackView::kNoRecords);
     EXPECT_EQ(view->weakPasswordRecords().count(), 0);
 }
+
+// Web logins without a password (no password to repeat or to be weak) beside ones with a password, as the panel
+// shows them; the records are added in title order, so the sets list them by the indexes given.
+struct EmptyPasswordRow {
+    const char* name;
+    std::vector<const char*> passwords; // the web logins A, B, C… in that order
+    int repeated;
+    int weak;
+    std::vector<std::uint32_t> repeatedItems;
+    std::vector<std::uint32_t> weakItems;
+};
+
+class EmptyPasswordHealthTest : public FeedbackViewFixture, public ::testing::WithParamInterface<EmptyPasswordRow> { };
+
+TEST_P(EmptyPasswordHealthTest, ALoginWithoutAPasswordIsNeitherRepeatedNorWeak)
+{
+    const EmptyPasswordRow& row = GetParam();
+    for (std::size_t i = 0; i < row.passwords.size(); ++i)
+        add(QString(QChar(u'A' + int(i))), QString::fromUtf8(row.passwords[i]));
+    view->configureUI();
+    const int total = int(row.passwords.size());
+    const auto figure = [total](int count) { return QStringLiteral("%1 out of %2 web logins").arg(count).arg(total); };
+    EXPECT_EQ(valueText(PasswordHealth::kRepeated), figure(row.repeated));
+    EXPECT_EQ(valueText(PasswordHealth::kWeak), figure(row.weak));
+    EXPECT_EQ(view->block(PasswordHealth::kRepeated).viewButton->isEnabled(), row.repeated > 0);
+    EXPECT_EQ(view->block(PasswordHealth::kWeak).viewButton->isEnabled(), row.weak > 0);
+    const auto asSet = [](const std::vector<std::uint32_t>& items) {
+        TKIndexSet set;
+        for (const std::uint32_t item : items)
+            set.addIndex(item);
+        return set;
+    };
+    EXPECT_EQ(view->repeatedPasswordRecords(), asSet(row.repeatedItems));
+    EXPECT_EQ(view->weakPasswordRecords(), asSet(row.weakItems));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, EmptyPasswordHealthTest,
+    ::testing::Values(EmptyPasswordRow{"OneEmpty", {""}, 0, 0, {}, {}},
+        EmptyPasswordRow{"RepeatedEmpty", {"", "", ""}, 0, 0, {}, {}},
+        EmptyPasswordRow{"WeakBesideEmpty", {"", "abc", ""}, 0, 1, {}, {1}},
+        EmptyPasswordRow{"RepeatedRealBesideEmpty", {"", "Shared-pass-1", "", "Shared-pass-1"}, 2, 0, {1, 3}, {}},
+        EmptyPasswordRow{"FiveEmptyOfSix", {"", "", "Own-pass-7", "", "", ""}, 0, 0, {}, {}}),
+    [](const ::testing::TestParamInfo<EmptyPasswordRow>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -75,8 +75,19 @@ void CloudAccount::emailSelectedFile()
     m_host.noteStep(QStringLiteral("emailSelectedFile"));
     if (!canMailExports())
         return;
-    qRFEmailPanel().prepareForChosenRecords(m_host.chosenRecords().size());
+    qsizetype chosen = 0;
+    (void)chosenMailScope(chosen);
+    qRFEmailPanel().prepareForChosenRecords(chosen);
     runQRFEmailPanel();
+}
+
+CloudAccountHost::MailScope CloudAccount::chosenMailScope(qsizetype& count)
+{
+    count = m_host.chosenRecords().size();
+    if (count > 0)
+        return CloudAccountHost::MailScope::Marked;
+    count = m_host.highlightedRecords().size();
+    return CloudAccountHost::MailScope::Selected;
 }
 
 void CloudAccount::runQRFEmailPanel()
@@ -87,13 +98,14 @@ void CloudAccount::runQRFEmailPanel()
     if (ModalSession::run(panel) != ModalSession::kModalResponseStop)
         return;
     const int row = panel.mqRFEmailOptionMatrix()->checkedId();
+    qsizetype chosen = 0;
+    const CloudAccountHost::MailScope scope = row == 0 ? CloudAccountHost::MailScope::All : chosenMailScope(chosen);
     // A file of no records is no export: nothing is written or mailed.
-    if (row != 0 && m_host.chosenRecords().isEmpty()) {
+    if (row != 0 && chosen == 0) {
         TKRunAlertPanel(kProductAlertTitle, tr("No records selected, please select records to email."), kMailExportOK);
         return;
     }
-    mailExport(panel.mqRFFileNameField()->text(), QStringLiteral("zip"),
-        row == 0 ? CloudAccountHost::MailScope::All : CloudAccountHost::MailScope::Marked, true);
+    mailExport(panel.mqRFFileNameField()->text(), QStringLiteral("zip"), scope, true);
 }
 
 void CloudAccount::qRFEmailSelectionChange()

@@ -1,7 +1,7 @@
 // The lock flow itself (made, installed as the facade's controller hook, the host's part of LockPanelHost) and the
 // lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
-// biometric unlocking, the failed-attempt waits and lock-out, the hint and auto-lock. The panel (lock/LockPanel)
-// only shows states; what happens is decided here with lock/LockPanelRules.
+// biometric unlocking, the failed-attempt waits and lock-out and the hint. The panel (lock/LockPanel) only shows
+// states; what happens is decided here with lock/LockPanelRules.
 #include "app/LockFlow.h"
 
 #include "app/AccountSupport.h"
@@ -28,6 +28,7 @@
 #include "widgets/RevealablePasswordField.h"
 #include "widgets/STToast.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPointer>
@@ -61,6 +62,9 @@ LockFlow::LockFlow(LockFlowHost& host, QObject* parent)
     , m_host(host)
 {
     ShellHooks::setControllerHook(this);
+    // Every input to any window restarts the auto-lock's wait.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 LockFlow::~LockFlow()
@@ -68,6 +72,7 @@ LockFlow::~LockFlow()
     ShellHooks::setControllerHook(nullptr);
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
+    disarmAutoLock();
     delete m_lockPanelWindow;
 }
 
@@ -277,6 +282,7 @@ void LockFlow::performInitialPasswordCheck()
     }
     m_host.showUnlockedDatabase();
     lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    restartAutoLockWait();
 }
 
 bool LockFlow::unlockDatabaseAfterPanel()
@@ -309,6 +315,8 @@ void LockFlow::displayLockPanel()
         TKRunAlertPanel(kLockPanelTitle, QStringLiteral("You need to set password first."), kLockPanelOK);
         return;
     }
+    // Locked, nothing is left to lock until the unlock.
+    disarmAutoLock();
     m_host.closeRecordEditorWindow();
     // No clear copy of an attachment outlasts the unlocked session, nor the master password: the panel asks again.
     m_host.clearTmpFiles();
@@ -333,8 +341,12 @@ void LockFlow::displayLockPanel()
     }
     m_host.setShouldLockInfoDisplay(false);
     restoreRecordWindowsAfterUnlock(hidden);
-    // The keyboard goes back to the main window the panel covered.
-    m_host.activateMainWindow();
+    // The keyboard goes back to the window the panel covered: a prompt that was open, else the main window.
+    if (QWidget* prompt = QApplication::activeModalWidget())
+        prompt->activateWindow();
+    else
+        m_host.activateMainWindow();
+    restartAutoLockWait();
     m_host.updateTables();
     FreedMemory::giveBack();
     m_host.importHeldFile();
@@ -669,46 +681,4 @@ void LockFlow::emailHint()
     }
     TKRunAlertPanel(QStringLiteral("The Hint"), message, kLockPanelOK);
     m_didAskHint = true;
-}
-
-// --- Auto-lock ---
-
-void LockFlow::invalidateAutoLockTask()
-{
-    m_host.debugLog().writeObject(QStringLiteral("invalidateAutoLockTask"));
-    if (m_newAutoBlock != 0)
-        Scheduler::instance().cancel(std::exchange(m_newAutoBlock, 0));
-}
-
-bool LockFlow::hasPendingAutoLock() const
-{
-    return m_newAutoBlock != 0 && Scheduler::instance().isPending(m_newAutoBlock);
-}
-
-void LockFlow::addUpdatedAutoLockDetails()
-{
-    m_host.noteStep(QStringLiteral("addUpdatedAutoLockDetails"));
-    invalidateAutoLockTask();
-    m_host.debugLog().writeObject(QStringLiteral("addUpdatedAutoLockDetails"));
-    TessarinDataBaseWrapper& wrapper = facade();
-    FacadeResult code = FacadeResult::Success;
-    if (!wrapper.isPasswordEnableForUser(wrapper.getDefaultUser(), &code))
-        return;
-    std::int32_t minutes = 0;
-    if (!wrapper.autoLockEnabledWithInactiveTime(&minutes, &code) || minutes <= 0)
-        return;
-    // Also while a modal window is up: the lock must not wait for the person to close it.
-    m_newAutoBlock = Scheduler::instance().callAfter(
-        std::int64_t{minutes} * 60 * 1000,
-        [this] {
-            m_newAutoBlock = 0;
-            m_host.debugLog().writeObject(QStringLiteral("in newAutoBlock displayLockPanel"));
-            const QPointer<LockFlow> self(this);
-            onMain([self] {
-                if (self)
-                    self->displayLockPanel();
-            });
-        },
-        Scheduler::Mode::Modal);
-    m_scheduledCalls.push_back(m_newAutoBlock);
 }

@@ -74,6 +74,7 @@ void LockFlow::logoutUser(const QVariant& sender)
     account.hideSyncButton(!account.shouldDisplayHideButton());
     account.upgradeSetiingForCloudServices(1);
     account.authenticateUser();
+    restartAutoLockWait();
     m_host.showMainWindow();
 }
 

@@ -68,6 +68,10 @@ public:
         return pane != nullptr ? pane->storedRecordIndex() : -1;
     }
     QList<std::uint32_t> chosenRecords() override { return m_controller.recordBrowser().tickedRecords().keys(); }
+    QList<std::uint32_t> highlightedRecords() override
+    {
+        return m_controller.recordBrowser().indexSetForExporting(false).indeces();
+    }
     ReceivedRecordsOutline& mRecordsReceivedOutlineView() override
     {
         return m_controller.mRecordsReceivedOutlineView();

@@ -43,6 +43,8 @@ int TKController::rowHeightForFont(const QFont& font)
 void TKController::optionsDidChange()
 {
     noteStep(QStringLiteral("optionsDidChange"));
+    // Auto-lock may have been switched or its minutes changed.
+    m_lockFlow->followAutoLockSetting();
     if (m_mainWindow == nullptr)
         return;
     MainWindow& window = *m_mainWindow;

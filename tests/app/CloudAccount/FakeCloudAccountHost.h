@@ -60,6 +60,7 @@ public:
     bool cloudServiceConfigured() override { return serviceConfigured; }
     std::int64_t recordInDetails() override { return shownRecord; }
     QList<std::uint32_t> chosenRecords() override { return chosen; }
+    QList<std::uint32_t> highlightedRecords() override { return highlighted; }
     ReceivedRecordsOutline& mRecordsReceivedOutlineView() override
     {
         if (!m_outline)
@@ -108,6 +109,7 @@ public:
     bool serviceConfigured = true;
     std::int64_t shownRecord = -1;
     QList<std::uint32_t> chosen;
+    QList<std::uint32_t> highlighted;
     int importAnswer = CloudAccountHost::kReferenceCancelled;
     std::optional<QVariantMap> selected;
     std::optional<bool> exportAnswer;

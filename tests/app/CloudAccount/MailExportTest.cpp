@@ -14,6 +14,7 @@
 #include "app/RecordFileExport.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "exchange/FacadeExchange.h"
+#include "exchange/UnpackedQRFArchive.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
@@ -146,13 +147,18 @@ protected:
             controller->recordListCellView(&cell, true);
         }
     }
+    // Highlights the record in the records list; an empty title highlights none.
     void selectRecord(const QString& title)
     {
+        QItemSelectionModel* selection =
+            widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")->selectionModel();
+        if (title.isEmpty()) {
+            selection->clear();
+            return;
+        }
         const TKIndexSet listed = *controller->recordBrowser().itemsForDiscriptionTable(false);
         const int row = int(listed.indeces().indexOf(itemIndexOf(title)));
-        widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
-            ->selectionModel()
-            ->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
     }
     bool eventLogged(const QString& event) const
     {
@@ -189,6 +195,7 @@ protected:
 struct ChosenCase {
     const char* name;
     QStringList ticked;
+    const char* highlighted; // the record highlighted in the list; "" for none
     bool rowOneEnabled;
     int rowChecked;
     const char* rowOneTitle;
@@ -199,6 +206,7 @@ class QRFPanelChoiceTest : public MailedExportFixture, public ::testing::WithPar
 TEST_P(QRFPanelChoiceTest, TheRowsFollowTheChosenRecordsAndTheAttachmentsBoxIsNeverOffered)
 {
     tick(GetParam().ticked);
+    selectRecord(QString::fromUtf8(GetParam().highlighted));
     QRFEmailPanel& panel = controller->cloudAccount().qRFEmailPanel();
     panel.mqRFEmailAttachment()->setChecked(true);
     bool seen = false;
@@ -222,8 +230,13 @@ TEST_P(QRFPanelChoiceTest, TheRowsFollowTheChosenRecordsAndTheAttachmentsBoxIsNe
 }
 
 INSTANTIATE_TEST_SUITE_P(Chosen, QRFPanelChoiceTest,
-    ::testing::Values(ChosenCase{"None", {}, false, 0, "Email 0 selected records"},
-        ChosenCase{"Three", {"Bank portal", "Car insurance", "Office wiki"}, true, 1, "Email 3 selected records"}),
+    ::testing::Values(ChosenCase{"None", {}, "", false, 0, "Email 0 selected records"},
+        ChosenCase{"Highlighted", {}, "Office wiki", true, 1, "Email 1 selected records"},
+        ChosenCase{
+            "ThreeTicked", {"Bank portal", "Car insurance", "Office wiki"}, "", true, 1, "Email 3 selected records"},
+        // The ticked records are the ones taken, not the one highlighted beside them.
+        ChosenCase{"TwoTickedOneHighlighted", {"Bank portal", "Car insurance"}, "Office wiki", true, 1,
+            "Email 2 selected records"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MailedExportFixture, AnEmptyNameIsRefusedAndTheSheetStays)
@@ -285,6 +298,31 @@ TEST_F(MailedExportFixture, TheChosenRowGivesTheExportsScope)
     EXPECT_GT(sizes[0], sizes[1]);
     EXPECT_GT(sizes[1], 0);
     EXPECT_FALSE(controller->mIsqRFEmail());
+}
+
+// With nothing ticked, row 1 mails the record highlighted in the list: the mailed file, read back by the import,
+// holds that record alone.
+TEST_F(MailedExportFixture, RowOneWithNothingTickedMailsTheHighlightedRecord)
+{
+    selectRecord(QStringLiteral("Car insurance"));
+    qrfPanelOK();
+    confirmExport();
+    sendMailTo(kRecipient);
+    controller->cloudAccount().emailSelectedFile();
+    settle();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    ASSERT_EQ(relay.mails.size(), 1);
+    const UnpackedQRFArchive unpacked(relay.mails.last().at(4));
+    ASSERT_EQ(unpacked.result(), ZipArchive::Result::Ok);
+    const QDir folder(unpacked.qrfFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.qrf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u',').toStdString();
+    QStringList names;
+    EXPECT_EQ(FacadeExchange(facade()).importQRFFile(folder.filePath(files.first()), kExportPassword, &names),
+        FacadeExchange::kSuccess);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Car insurance")});
+    relay.pending(true);
+    EXPECT_TRUE(mailFolders().isEmpty());
 }
 
 // --- The mail panel ---
