@@ -1,22 +1,20 @@
-// The main() of a fuzz target built without libFuzzer (the test build): gives the target the empty input, then every
-// file named and every file in each folder named, once each, in name order (a folder not there holds none: the
-// targets whose seeds only the tests write have none here). The test build runs each target over
-// its seeds this way, so a target that no longer builds, or that finds a fault in a seed, fails the tests.
+// The main() of the fuzz targets in the test build, without libFuzzer: `fuzz_targets <target> [file or folder ...]`
+// gives the target the empty input, then every file named and every file in each folder named, once each, in name
+// order (a path not there holds none: the targets whose seeds only the tests write have none here). The test build
+// runs each target over its seeds this way, so a target that no longer builds, or that finds a fault in a seed,
+// fails the tests.
+
+#include "FuzzDriver.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-// Only some targets set themselves up before the first input.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -25,7 +23,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> fuzzDriverInputs(int argc, char** argv)
 {
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path named(argv[i]);
         std::error_code error;
         if (!fs::exists(named, error))
@@ -46,21 +44,34 @@ std::vector<fs::path> fuzzDriverInputs(int argc, char** argv)
 
 // Gives the target the bytes in a buffer of exactly their size (never a null one), as libFuzzer does, so a read past
 // the end is the sanitizer's finding.
-void fuzzDriverRun(const std::vector<char>& bytes)
+void fuzzDriverRun(const FuzzDriverTarget& target, const std::vector<char>& bytes)
 {
     const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+    target.testOneInput(copy.get(), bytes.size());
+}
+
+const FuzzDriverTarget* fuzzDriverTarget(const char* name)
+{
+    for (std::size_t i = 0; i < kFuzzDriverTargetCount; ++i)
+        if (std::strcmp(kFuzzDriverTargets[i].name, name) == 0)
+            return &kFuzzDriverTargets[i];
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzDriverTarget* target = argc > 1 ? fuzzDriverTarget(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> [file or folder ...]\n", argv[0]);
+        return 2;
+    }
+    if (target->initialize)
+        target->initialize(&argc, &argv);
     const std::vector<fs::path> inputs = fuzzDriverInputs(argc, argv);
-    fuzzDriverRun({});
+    fuzzDriverRun(*target, {});
     for (const fs::path& input : inputs) {
         std::ifstream in(input, std::ios::binary);
         if (!in) {
@@ -69,8 +80,8 @@ int main(int argc, char** argv)
         }
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::fprintf(stderr, "input %s\n", input.c_str());
-        fuzzDriverRun(bytes);
+        fuzzDriverRun(*target, bytes);
     }
-    std::printf("%zu inputs and the empty one, no finding\n", inputs.size());
+    std::printf("%s: %zu inputs and the empty one, no finding\n", target->name, inputs.size());
     return 0;
 }
