@@ -357,8 +357,9 @@ void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
     }
 }
 
-// Handheld XML sync files, plain and protected with the fuzz password, with flags, labels of a record's own and an
-// attachment; the protected file's note holds control characters.
+// Handheld XML sync files of the default user ("Stand alone"), plain and protected with the fuzz password, and a
+// protected one of another user, with flags, labels of a record's own and an attachment; a protected file's note
+// holds control characters.
 void writeHandheldXmlSeeds(Corpus& corpus)
 {
     for (const bool isProtected : {false, true}) {
@@ -399,10 +400,10 @@ void writeHandheldXmlSeeds(Corpus& corpus)
                 "handheld_xml", seed, reinterpret_cast<const std::uint8_t*>(xml.constData()), std::size_t(xml.size()));
         };
         add(isProtected ? "protected" : "plain", file);
-        // The device of the desktop's default user (none in the fuzz home), whose file is read without the panel.
+        // Another user's device, whose file is read with the password typed into the sync-password panel.
         if (isProtected) {
-            file.userMailId.clear();
-            add("protected-default-user", file);
+            file.userMailId = QStringLiteral("Another user");
+            add("protected-other-user", file);
         }
     }
 }
