@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 
+#include "facade/SessionPassword.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
@@ -20,10 +21,12 @@
 
 namespace {
 
-class FuzzSyncUiHooks : public SyncUiHooks {
+// The unlocked session too, whose password the sync follows for the default user's device.
+class FuzzSyncUiHooks : public SyncUiHooks, public SessionPassword {
 public:
     QString masterPassword;
     QString mPassword() const override { return masterPassword; }
+    std::optional<QString> sessionPassword() const override { return masterPassword; }
     int showSyncPasswordPanelForNewUser() override
     {
         TessarinDataBaseWrapper::savePasswordForSync(QString::fromLatin1(fuzz::kPassword));
@@ -116,6 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication application(*argc, *argv);
     fuzzFacade();
     SyncUi::install(&fuzzHooks());
+    TessarinDataBaseWrapper::installSessionPassword(&fuzzHooks());
     return 0;
 }
 
@@ -139,8 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.readAllEditedRecordsFromDB();
     db.readAllDeletedRecordsFromDB();
     db.databaseContentCopy();
-    const QString password =
-        db.passwordInfo().contains(QStringLiteral("Password")) ? QString::fromLatin1(fuzz::kPassword) : QString();
+    // Written back under the password the file was read with, as the sync writes it: a deciphered text may hold
+    // characters only an enciphered value can carry.
+    const QString password = db.validatePassword(QString()) ? QString::fromLatin1(fuzz::kPassword) : QString();
     const std::optional<QVariantMap> once = fuzzReadBack(fuzzWritten(content, password), password);
     const std::optional<QVariantMap> twice = fuzzReadBack(fuzzWritten(*once, password), password);
     FUZZ_REQUIRE(SyncDictionaries::deepEqual(fuzzWithCustomUIDsOf(*twice, *once), *once));

@@ -248,20 +248,23 @@ void writeSyncSeeds(Corpus& corpus)
         fuzz::Fail("the seed rows could not be written");
     plainRecord->row.removeLast();
     const auto categoryRow = [&password](const char* name, const char* uid, bool deleted) {
-        return QJsonArray{CloudCells::enciphered(QString::fromLatin1(name), password),
-            CloudCells::plain(QString::fromLatin1(uid)), CloudCells::timeStamp(1700000002.0),
-            CloudCells::flag(deleted)};
+        return QJsonArray::fromStringList(
+            {CloudCells::enciphered(QString::fromLatin1(name), password), CloudCells::plain(QString::fromLatin1(uid)),
+                CloudCells::timeStamp(1700000002.0), CloudCells::flag(deleted)});
     };
     const QJsonObject download{{"auth", 1}, {"timeStamp", "1700000100"},
         {"types",
-            QJsonObject{{"def", QJsonArray::fromStringList(CloudRows::typeColumns())}, {"data", QJsonArray{*typeRow}}}},
+            QJsonObject{{"def", QJsonArray::fromStringList(CloudRows::typeColumns())},
+                {"data", QJsonArray{QJsonArray::fromStringList(*typeRow)}}}},
         {"categories",
             QJsonObject{{"data",
                 QJsonArray{categoryRow("Travel", "0000000000000077", false),
                     categoryRow("Business", "0000000000000033", true)}}}},
         {"records",
-            QJsonObject{{"data", QJsonArray{own->row, plainRecord->row}},
-                {"fieldArray", QJsonArray{own->customFieldRow, QJsonArray()}}}}};
+            QJsonObject{
+                {"data",
+                    QJsonArray{QJsonArray::fromStringList(own->row), QJsonArray::fromStringList(plainRecord->row)}},
+                {"fieldArray", QJsonArray{QJsonArray::fromStringList(own->customFieldRow), QJsonArray()}}}}};
     corpus.add("sync_download", "download", QJsonDocument(download).toJson(QJsonDocument::Compact).toStdString());
     corpus.add(
         "sync_download", "empty", std::string(R"({"auth":1,"types":null,"records":{"data":[],"fieldArray":[]}})"));
@@ -354,8 +357,9 @@ void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
     }
 }
 
-// Handheld XML sync files, plain and protected with the fuzz password, with flags, labels of a record's own and an
-// attachment.
+// Handheld XML sync files of the default user ("Stand alone"), plain and protected with the fuzz password, and a
+// protected one of another user, with flags, labels of a record's own and an attachment; a protected file's note
+// holds control characters.
 void writeHandheldXmlSeeds(Corpus& corpus)
 {
     for (const bool isProtected : {false, true}) {
@@ -379,6 +383,9 @@ void writeHandheldXmlSeeds(Corpus& corpus)
         record.duid = QStringLiteral("0000000000000042");
         record.attachmentName = QStringLiteral("2a.tfa");
         record.attachmentKey = QStringLiteral("key");
+        // Enciphered, a value may hold characters that plain XML cannot carry.
+        if (isProtected)
+            record.notes = QStringLiteral("bell \a, shift out \x0e");
         file.items.push_back(XmlDbBuilder::record(record));
         record.hasCustomFields = QStringLiteral("1");
         record.customTypeUid = QStringLiteral("C3C3C3C3C3C3C3C3");
@@ -387,9 +394,17 @@ void writeHandheldXmlSeeds(Corpus& corpus)
             XmlDbBuilder::with(XmlDbBuilder::record(record), QStringLiteral("isDeleted"), QStringLiteral("Y")));
         file.items.push_back(
             XmlDbBuilder::customType(QStringLiteral("C3C3C3C3C3C3C3C3"), QStringLiteral("Own"), 9, 2, labels));
-        const QByteArray xml = file.xml();
-        corpus.add("handheld_xml", isProtected ? "protected" : "plain",
-            reinterpret_cast<const std::uint8_t*>(xml.constData()), std::size_t(xml.size()));
+        const auto add = [&corpus](const char* seed, const XmlDbBuilder& written) {
+            const QByteArray xml = written.xml();
+            corpus.add(
+                "handheld_xml", seed, reinterpret_cast<const std::uint8_t*>(xml.constData()), std::size_t(xml.size()));
+        };
+        add(isProtected ? "protected" : "plain", file);
+        // Another user's device, whose file is read with the password typed into the sync-password panel.
+        if (isProtected) {
+            file.userMailId = QStringLiteral("Another user");
+            add("protected-other-user", file);
+        }
     }
 }
 

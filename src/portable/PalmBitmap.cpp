@@ -269,6 +269,10 @@ PalmBitmapError GetPalmBitmapBits(std::span<const std::uint8_t> resource, Bitmap
     const std::size_t needed = RowBytesNeeded(header.width, header.pixelSize);
     if (header.rowBytes < needed)
         return PalmBitmapError::Malformed; // a row would be read past its end
+    // Rows wider than their pixels need could ask a few compressed bytes to fill gigabytes: the rows may take no
+    // more than the largest bitmap's at 32 bits a pixel.
+    if (std::uint64_t(header.rowBytes) * header.height > CBitmap::kMaxPixels * 4)
+        return PalmBitmapError::NoMemory;
 
     std::size_t at = header.headerSize;
     try {

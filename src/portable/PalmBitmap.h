@@ -17,7 +17,7 @@
 enum class PalmBitmapError : std::int32_t {
     None = 0,
     Version = 3, // a version above 3
-    NoMemory = 5, // more than CBitmap::kMaxPixels pixels, or memory ran out
+    NoMemory = 5, // more than CBitmap::kMaxPixels pixels or their bytes at 32 bits in rows, or memory ran out
     Malformed = 10, // the resource is too short or contradicts itself
 };
 

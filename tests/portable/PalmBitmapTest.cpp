@@ -477,6 +477,14 @@ std::vector<MalformedCase> malformedCases()
              b.rowBytes = 2001;
          }),
             PalmBitmapError::NoMemory},
+        // Few pixels in rows far wider than they need: the rows alone would be more than 16 MB.
+        {"RowsOfMoreBytesThanFourMillionPixelsAt32Bits", with([&compressed](auto& b) {
+             b.width = 1;
+             b.height = 400;
+             b.rowBytes = 40002;
+             compressed(PalmCompression::RunLength, {4, 1, 4, 1})(b);
+         }),
+            PalmBitmapError::NoMemory},
         {"SizeFieldBeyondTheEnd", sizeBeyond, PalmBitmapError::Malformed},
         {"SizeFieldBelowItself", sizeBelowItself, PalmBitmapError::Malformed},
         {"SizeFieldMissing", truncatedBitmap(with(compressed(PalmCompression::RunLength, {})), 2),
