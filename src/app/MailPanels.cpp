@@ -1,5 +1,7 @@
 #include "app/MailPanels.h"
 
+#include "model/CountedText.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -74,7 +76,7 @@ void QRFEmailPanel::prepareForChosenRecords(qsizetype chosen)
 {
     row(1)->setEnabled(chosen > 0);
     row(chosen > 0 ? 1 : 0)->setChecked(true);
-    row(1)->setText(tr("Email %1 selected records").arg(chosen));
+    row(1)->setText(tr("Email %1").arg(CountedText::counted(chosen, tr("selected record"), tr("selected records"))));
 }
 
 SingleRecordEmailPanel::SingleRecordEmailPanel(QWidget* parent)

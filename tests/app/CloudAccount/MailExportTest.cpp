@@ -231,7 +231,7 @@ TEST_P(QRFPanelChoiceTest, TheRowsFollowTheChosenRecordsAndTheAttachmentsBoxIsNe
 
 INSTANTIATE_TEST_SUITE_P(Chosen, QRFPanelChoiceTest,
     ::testing::Values(ChosenCase{"None", {}, "", false, 0, "Email 0 selected records"},
-        ChosenCase{"Highlighted", {}, "Office wiki", true, 1, "Email 1 selected records"},
+        ChosenCase{"Highlighted", {}, "Office wiki", true, 1, "Email 1 selected record"},
         ChosenCase{
             "ThreeTicked", {"Bank portal", "Car insurance", "Office wiki"}, "", true, 1, "Email 3 selected records"},
         // The ticked records are the ones taken, not the one highlighted beside them.
