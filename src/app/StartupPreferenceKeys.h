@@ -33,6 +33,8 @@ inline const QString kShowInfoMode = QStringLiteral("ShowInfoMode");
 inline const QString kMainSplitViewLayout = QStringLiteral("Main SplitView Autosave Key");
 inline const QString kSubSplitViewLayout = QStringLiteral("Sub SplitView Autosave Key");
 inline const QString kSmartTypeSplitViewLayout = QStringLiteral("SmartType SplitView Autosave Key");
+// The main window's place and size at the last quit, "{{x, y}, {width, height}}" (its client area).
+inline const QString kMainWindowFrame = QStringLiteral("Main Window Frame Autosave Key");
 
 using SettingsKeys::kSyncMethod;
 // A cloud user signed in on a new database: the account's first download decides whether the default types and

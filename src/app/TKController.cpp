@@ -27,10 +27,10 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
 #include "widgets/Pasteboard.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -351,6 +351,8 @@ void TKController::showMainWindowInFront()
 {
     m_needToDoSynchOnExit = true;
     if (m_mainWindow) {
+        if (!m_mainWindowPlaced)
+            placeMainWindow();
         m_mainWindow->show();
         // In front and taking the keyboard: the start-up's panels that were in front of it are gone.
         m_mainWindow->raise();
@@ -554,19 +556,16 @@ void TKController::runMasterPasswordStep()
     }
     if (!m_terminating && MasterPasswordStep::resumesSetup(road, state))
         runStartupWizardFinalPage();
-    if (!m_terminating)
-        centreMainWindow();
 }
 
-void TKController::centreMainWindow()
+void TKController::placeMainWindow()
 {
     if (m_mainWindow == nullptr)
         return;
-    if (const QScreen* screen = m_mainWindow->screen()) {
-        QRect frame = m_mainWindow->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_mainWindow->move(frame.topLeft());
-    }
+    m_mainWindowPlaced = true;
+    // Where the last run left it, when a screen still shows that place.
+    if (!WindowPlacement::restoreFrame(*m_mainWindow, store().objectForKey(kMainWindowFrame).toString()))
+        WindowPlacement::centreOnScreen(*m_mainWindow);
 }
 
 void TKController::doOtherUnfinshedTasksAftreLaunch()

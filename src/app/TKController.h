@@ -601,7 +601,11 @@ private:
     void prepareAfterUpgrade(bool& userExists, bool& passwordChanged);
     void prepareEveryStart(bool olderEdition, bool& userExists, bool& passwordChanged);
     void markUpgradeFromSyncMethodlessDatabase();
-    void centreMainWindow();
+    // The main window where the last run left it (its saved frame), else centred on its screen; before its first
+    // showing, whichever road the start took.
+    void placeMainWindow();
+    // Keeps the main window's frame for the next start, once it has been placed.
+    void saveMainWindowFrame();
     // Schedules a call on the shared scheduler, cancelled should the controller end first.
     void schedule(std::int64_t delayMs, std::function<void()> call, bool repeating = false);
     // Runs the steps in order until one of them quits.
@@ -630,6 +634,7 @@ private:
     bool m_upgradeNeeded = false;
     std::atomic<bool> m_shouldLockInfoDisplay{false}; // read by a device sync's session thread
     bool m_terminating = false;
+    bool m_mainWindowPlaced = false; // placeMainWindow ran: the window stands where the person sees it
     // A failed save at quit was answered with Cancel: terminate() leaves the application running.
     bool m_quitCancelled = false;
     // The system is powering off (or sent SIGTERM): no question can be answered any more.

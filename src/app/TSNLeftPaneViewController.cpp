@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The nine fixed rows; the separator row cannot be selected.
@@ -99,6 +101,13 @@ TSNLeftPaneViewController::TSNLeftPaneViewController(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(236, 238, 242));
     setPalette(palette);
+}
+
+QSize TSNLeftPaneViewController::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::clamp(hint.width(), minimumWidth(), maximumWidth()));
+    return hint;
 }
 
 QString TSNLeftPaneViewController::syncMethodText(const QVariant& method)

@@ -33,6 +33,10 @@ public:
     // The selected row, or -1.
     int selectedRow() const;
 
+    // Never wider than the pane may be: the main window's splitter gives the pane the width it hints at even beyond
+    // its largest, and the rest of that width was an empty band between the pane and the screen beside it.
+    QSize sizeHint() const override;
+
 protected:
     // A press on the help row is its overlay button's: it opens the support site and leaves the selection alone.
     // A press on the separator row does nothing.

@@ -1,6 +1,7 @@
 #include "editors/TSNAttachmentsCellView.h"
 
 #include "editors/DetailsRowSupport.h"
+#include "model/CountedText.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/FileChooser.h"
 
@@ -166,7 +167,7 @@ void TSNAttachmentsCellView::fontSetUp()
 QString TSNAttachmentsCellView::sizeText(qint64 bytes)
 {
     if (bytes < kBytesPerKilobyte)
-        return QStringLiteral("%1 bytes").arg(bytes);
+        return CountedText::counted(bytes, QStringLiteral("byte"), QStringLiteral("bytes"));
     // Single precision, as the size has always been shown.
     const float kilobytes = static_cast<float>(bytes) / static_cast<float>(kBytesPerKilobyte);
     return QString::asprintf("%f kb", static_cast<double>(kilobytes));

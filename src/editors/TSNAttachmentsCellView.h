@@ -74,7 +74,8 @@ public:
     QPushButton* attachDetachButton() const { return m_attachDetachButton; }
     QPushButton* attachmentPopupButton() const { return m_popupButton; }
 
-    // The size text of a file just chosen: "999 bytes", "2.500000 kb" (kilobytes of 1,000 bytes, single precision).
+    // The size text of a file just chosen: "1 byte", "999 bytes", "2.500000 kb" (kilobytes of 1,000 bytes, single
+    // precision).
     static QString sizeText(qint64 bytes);
     // The name button's width for a measured name width (a narrow row gives it less, ending before the button).
     static int nameButtonWidth(int measuredTextWidth);

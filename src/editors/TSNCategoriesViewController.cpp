@@ -67,6 +67,11 @@ TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, Tessar
     connect(m_bottomView->saveButton(), &QPushButton::clicked, this, [this] { saveButtonTapped(); });
     connect(m_bottomView->cancelButton(), &QPushButton::clicked, this, [this] { cancelButtonTapped(); });
     connect(m_bottomView->deleteButton(), &QPushButton::clicked, this, [this] { deleteButtonTapped(); });
+    // Return in the name field saves, as the Save button does (and only while it may).
+    connect(m_categoryNameField, &QLineEdit::returnPressed, this, [this] {
+        if (m_bottomView->saveButton()->isEnabled())
+            saveButtonTapped();
+    });
 
     m_categoriesArray = this->facade().categoriesForEditing(false);
     updateCategoriesInfo();
@@ -168,6 +173,8 @@ void TSNCategoriesViewController::tableViewSelectionDidChange()
         m_isAdding = true;
         m_categoryNameField->clear();
         m_categoryNameField->setReadOnly(false);
+        // The person chose to add one: the name is typed next.
+        m_categoryNameField->setFocus(Qt::OtherFocusReason);
     } else if (const std::optional<QVariantMap> category = selectedCategory()) {
         m_isAdding = false;
         m_categoryNameField->setText(category->value(kItemName).toString());

@@ -1,6 +1,7 @@
 #include "lock/StartupPasswordPanel.h"
 
 #include "lock/PasswordStrengthRow.h"
+#include "widgets/ReadingOrder.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QCheckBox>
@@ -41,6 +42,10 @@ StartupPasswordPanel::StartupPasswordPanel(QWidget* parent)
     m_syncMethodLine->setProperty("tag", 2);
     m_new->revealCheckBox()->setObjectName(QStringLiteral("showNewPassword"));
     m_confirm->revealCheckBox()->setObjectName(QStringLiteral("showConfirmPassword"));
+    // Tab goes from the password to its confirmation, as a person types them one after the other; a Show box is
+    // clicked, and leaves the keyboard in its field.
+    for (RevealablePasswordField* pair : {m_new, m_confirm})
+        pair->revealCheckBox()->setFocusPolicy(Qt::NoFocus);
     m_hint->setObjectName(QStringLiteral("mStartupHintField"));
     m_hintAnswer->setObjectName(QStringLiteral("mStartupHintAnswer"));
     m_hintAnswer->hide(); // kept for the answer a hint question would need; emptied on every opening
@@ -106,4 +111,17 @@ void StartupPasswordPanel::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         return; // a stray Escape must not quit the application
     QDialog::keyPressEvent(event);
+}
+
+bool StartupPasswordPanel::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab walk what the panel shows in reading order. Qt's chain through the two fields, each made of
+    // a field, its twin and its Show box, leaves the confirmation out going backwards.
+    const QList<QWidget*> stops = ReadingOrder::tabStops(*this);
+    const qsizetype at = stops.indexOf(focusWidget());
+    if (at < 0 || stops.size() < 2)
+        return QDialog::focusNextPrevChild(next);
+    const qsizetype count = stops.size();
+    stops.at((at + (next ? 1 : count - 1)) % count)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

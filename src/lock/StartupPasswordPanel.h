@@ -17,7 +17,8 @@ class RevealablePasswordField;
 // mStartupNewPasswordBGField and mStartupConfirmPasswordField / mStartupConfirmPasswordBGField (reveal boxes
 // showNewPassword and showConfirmPassword), mStartupHintField, mStartupHintAnswer, mStartPassWordStrengthIndicator
 // and mStartPassWordStrengthLabel, mStartupConfirmButton, mSampleRecordsButton, and the buttons startupOKButton,
-// startupQuitButton and the set-pattern button (tag 99).
+// startupQuitButton and the set-pattern button (tag 99). Tab goes from the new password to its confirmation; the
+// Show boxes take no Tab.
 class StartupPasswordPanel : public QDialog {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QLabel* m_userLine;

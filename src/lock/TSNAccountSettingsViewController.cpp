@@ -109,6 +109,11 @@ QString TSNAccountSettingsViewController::syncMethodTitle(int syncMethod)
     return tr("Cloud Sync");
 }
 
+QString TSNAccountSettingsViewController::notSignedInText()
+{
+    return tr("Not signed in to a cloud account");
+}
+
 QString TSNAccountSettingsViewController::changeEmailMessage()
 {
     return tr("On confirmation, this will open Tessarin in your browser and this application will quit.") + "\n\n"
@@ -118,21 +123,30 @@ QString TSNAccountSettingsViewController::changeEmailMessage()
         + "\n\n" + tr("Click on Ok to confirm.");
 }
 
+QString TSNAccountSettingsViewController::accountAddress()
+{
+    const QString user = TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(
+        TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser());
+    return TessarinDataBaseWrapper::checkForEmailValidity(user) ? user : QString();
+}
+
 void TSNAccountSettingsViewController::loadSettings()
 {
-    const QString user = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
-    m_accEmailField->setText(TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(user));
+    // A local user's name ("Stand alone", or a name given on this computer) is no cloud account's address.
+    const QString address = accountAddress();
+    m_accEmailField->setText(address.isEmpty() ? notSignedInText() : address);
     m_accEmailField->setToolTip(m_accEmailField->text());
     const int method = TKUserDefaults::standardUserDefaults().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
     m_accSyncField->setText(syncMethodTitle(method));
-    // Without the cloud service's web site there is nowhere to change the address.
-    m_accChangeEmailButton->setEnabled(!SiteAddresses::cloudWebSiteAddress().isEmpty());
+    // Without an account there is no address to change; without the cloud service's web site nowhere to change it.
+    m_accChangeEmailButton->setVisible(!address.isEmpty());
+    m_accChangeEmailButton->setEnabled(!address.isEmpty() && !SiteAddresses::cloudWebSiteAddress().isEmpty());
 }
 
 void TSNAccountSettingsViewController::changeEmail()
 {
     const QString site = SiteAddresses::cloudWebSiteAddress();
-    if (site.isEmpty())
+    if (site.isEmpty() || accountAddress().isEmpty())
         return;
     if (TKRunAlertPanel(tr("Change Email"), changeEmailMessage(), tr("Ok"), tr("Cancel")) != kAlertDefaultReturn)
         return;

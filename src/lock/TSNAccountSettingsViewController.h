@@ -5,9 +5,11 @@
 class QLabel;
 class QPushButton;
 
-// The "Account Settings" pane: the account's e-mail address (the current user's name) and synchronisation method,
-// and three buttons: change the e-mail address on the cloud service's web site (the application then quits),
-// change the master password, and change the synchronisation method on the Sync pane.
+// The "Account Settings" pane: the cloud account's e-mail address (the current user's name, when it is one) and the
+// synchronisation method, and three buttons: change the e-mail address on the cloud service's web site (the
+// application then quits; offered only with an address), change the master password, and change the
+// synchronisation method on the Sync pane. A local user (Wi-Fi or no sync, named "Stand alone" or as a person named
+// it here) has no cloud address: the e-mail row says it is not signed in to a cloud account.
 class TSNAccountSettingsViewController : public QWidget {
     Q_OBJECT
 
@@ -16,6 +18,8 @@ public:
 
     // The method's title: "No Sync" (3), "WiFi Sync" (2), "Cloud Sync" for any other value.
     static QString syncMethodTitle(int syncMethod);
+    // What the e-mail row says for a user who is no cloud account.
+    static QString notSignedInText();
     // What the change-e-mail alert says.
     static QString changeEmailMessage();
 
@@ -37,6 +41,10 @@ public:
     QPushButton* accChangeSyncButton() const { return m_accChangeSyncButton; }
 
 private:
+    // The current user's name when it is a cloud account's e-mail address (without the stand-alone prefix); empty
+    // for a local user.
+    static QString accountAddress();
+
     QLabel* m_accTitle;
     QLabel* m_accEmailLabel;
     QLabel* m_accPasswordLabel;

@@ -1,5 +1,6 @@
 #include "model/TessarExtendedString.h"
 
+#include "model/CountedText.h"
 #include "portable/MacRoman.h"
 
 #include <QStringDecoder>
@@ -45,7 +46,7 @@ QString stringWithInternationalCharacters(const char* bytes)
 QString stringFromFileSize(std::int32_t size)
 {
     if (size < 1023)
-        return QString::asprintf("%i bytes", size);
+        return CountedText::counted(size, QStringLiteral("byte"), QStringLiteral("bytes"));
     float x = static_cast<float>(size) / 1024.0f;
     if (x < 1023.0f)
         return QString::asprintf("%1.1f KB", static_cast<double>(x));

@@ -19,7 +19,7 @@ QString stringWithCCharacters(const char* bytes, unsigned length);
 // The same for a zero-terminated string.
 QString stringWithInternationalCharacters(const char* bytes);
 
-// "%i bytes" below 1023, else KB, MB or GB with one decimal (1023 bytes already show as "1.0 KB").
+// "1 byte", "%i bytes" below 1023, else KB, MB or GB with one decimal (1023 bytes already show as "1.0 KB").
 QString stringFromFileSize(std::int32_t size);
 
 } // namespace TessarExtendedString

@@ -198,6 +198,8 @@ private:
     std::function<void()> m_handheldListenerStop;
     std::atomic<int> m_servingKind{-1}; // the kind whose session runs, -1 none
     std::atomic<bool> m_listenersStopping{false};
+    // The last announcement's outcome (ServicePublisher::Outcome), -1 before the first.
+    std::atomic<int> m_publicationOutcome{-1};
 
     std::atomic<int> m_currentSyncDevice{kIPhone};
     std::atomic<bool> m_isNewRemoteVersion{false};

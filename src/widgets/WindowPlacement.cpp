@@ -1,12 +1,15 @@
 #include "widgets/WindowPlacement.h"
 
 #include "widgets/ModalSession.h"
+#include "widgets/SplitViewLayout.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -73,6 +76,34 @@ void centreOverOwner(QWidget& window)
     frame.moveTop(qMax(free.top(), qMin(frame.top(), free.bottom() + 1 - frame.height())));
     // A window's position is that of its frame.
     window.move(frame.topLeft());
+}
+
+QString frameText(const QWidget& window)
+{
+    return SplitViewLayout::textFromRect(QRectF(window.geometry()));
+}
+
+bool restoreFrame(QWidget& window, const QString& text)
+{
+    const std::optional<QRectF> stored = SplitViewLayout::rectFromText(text);
+    if (!stored || stored->isEmpty())
+        return false;
+    const QRect frame = stored->toRect();
+    // Its title bar is reachable: the middle of its top edge lies on a screen.
+    if (QGuiApplication::screenAt(QPoint(frame.center().x(), frame.top())) == nullptr)
+        return false;
+    window.setGeometry(frame);
+    return true;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect client = window.geometry();
+    client.moveCenter(screen->availableGeometry().center());
+    window.setGeometry(client);
 }
 
 } // namespace WindowPlacement

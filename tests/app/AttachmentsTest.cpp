@@ -304,7 +304,7 @@ TEST_F(AttachmentsFixture, SaveAsOfAFileChosenButNotStoredCopiesItAndCancelLeave
 }
 
 // Every length from empty to past two blocks: "Open With" opens, and "Save As" writes, exactly the bytes attached
-// (odd lengths end in zero bytes of their own), and the record shows their size.
+// (odd lengths end in zero bytes of their own), and the record shows their size ("1 byte", "2 bytes").
 class AttachedLengthTest : public AttachmentsFixture, public ::testing::WithParamInterface<int> { };
 
 TEST_P(AttachedLengthTest, OpenAndSaveAsHandBackTheBytesAttached)
@@ -321,7 +321,7 @@ TEST_P(AttachedLengthTest, OpenAndSaveAsHandBackTheBytesAttached)
                   .value(QStringLiteral("Attachment"))
                   .toMap()
                   .value(QStringLiteral("AttachmentFileSize")),
-        QStringLiteral("%1 bytes").arg(size));
+        attachedSizeText(size));
 
     const QString opened = controller().temporaryCopyOfAttachment(recordIndex);
     EXPECT_EQ(contentOf(opened), content) << "the copy Open With hands to an application";

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,70 @@ TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
     EXPECT_EQ(countOf(*editor, GuiFixture::kBusinessUID), QStringLiteral("1"));
     EXPECT_EQ(countOf(*editor, GuiFixture::kPersonalUID), QStringLiteral("2"));
 }
+
+// The keyboard in the category editor: choosing "+ Add New Category" puts the keyboard in the name field, and Return
+// there saves as Save does, a new category as a renamed one.
+struct CategoryKeysCase {
+    const char* name;
+    const char* chosen; // the listed category whose row is clicked and renamed; nullptr: the add row
+    QString typed;
+};
+
+QStringList categoryKeysStoredNames(TessarinDataBaseWrapper& wrapper)
+{
+    QStringList names;
+    for (const QVariant& entry : wrapper.categoriesForEditing(false))
+        names << entry.toMap().value(kItemName).toString();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+class CategoryKeysTest : public CategoriesScreenTest, public ::testing::WithParamInterface<CategoryKeysCase> { };
+
+TEST_P(CategoryKeysTest, TheAddRowFocusesTheNameAndReturnSaves)
+{
+    QStringList expected = categoryKeysStoredNames(facade());
+    if (GetParam().chosen != nullptr)
+        expected.removeOne(QString::fromLatin1(GetParam().chosen));
+    expected << GetParam().typed;
+    expected.sort(Qt::CaseInsensitive);
+    TSNCategoriesViewController* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    QWidget* window = controller->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* list = widgetNamed<QListView>(editor, QStringLiteral("categoryListTableView"));
+    auto* field = widgetNamed<QLineEdit>(editor, QStringLiteral("categoryNameField"));
+    int row = 0;
+    if (const char* chosen = GetParam().chosen) {
+        const QVariantList listed = editor->categoriesArray();
+        row = -1;
+        for (qsizetype at = 0; at < listed.size(); ++at)
+            if (listed.at(at).toMap().value(kItemName).toString() == QLatin1String(chosen))
+                row = int(at) + 1;
+        ASSERT_GT(row, 0) << chosen;
+    }
+    list->setFocus();
+    const QRect rowRect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+    ASSERT_EQ(editor->selectedRow(), row);
+    if (GetParam().chosen == nullptr) {
+        EXPECT_EQ(QApplication::focusWidget(), field) << "the name field does not take the keyboard";
+    } else {
+        QTest::mouseClick(field, Qt::LeftButton);
+    }
+    field->setFocus(); // typed into the field either way, so a missing focus fails only the check above
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, GetParam().typed);
+    QTest::keyClick(field, Qt::Key_Return);
+
+    EXPECT_EQ(categoryKeysStoredNames(facade()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CategoryKeysTest,
+    ::testing::Values(CategoryKeysCase{"Adding", nullptr, QStringLiteral("Travel")},
+        CategoryKeysCase{"Renaming", "Business", QStringLiteral("Work")}),
+    [](const ::testing::TestParamInfo<CategoryKeysCase>& testCase) { return std::string(testCase.param.name); });
 
 // A type or category deleted in its editor no longer seeds a new record: the record starts in Unfiled there and
 // keeps the other last choice.

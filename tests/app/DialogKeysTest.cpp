@@ -263,6 +263,42 @@ TEST_P(DialogKeysTest, ReturnPressesTheDefaultButtonEscapeCancelsTabReadsInOrder
     });
 }
 
+// The first-run panel: Tab goes from the new password to its confirmation and on to the hint; the Show boxes beside
+// them are clicked, not tabbed through.
+TEST_F(ControllerFixture, FirstRunPanelTabsFromThePasswordToItsConfirmationAndTheHint)
+{
+    StartupPasswordPanel panel;
+    QStringList visited;
+    bool acted = false;
+    std::function<void()> poll;
+    poll = [&] {
+        if (!panel.isVisible()) {
+            soon(poll);
+            return;
+        }
+        acted = true;
+        QApplication::setActiveWindow(&panel);
+        panel.newPassword()->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 3; ++step) {
+            visited << describe(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        visited << describe(QApplication::focusWidget());
+        for (int step = 0; step < 2; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            visited << describe(QApplication::focusWidget());
+        }
+        ModalSession::abortModal();
+    };
+    soon(poll);
+    (void)ModalSession::run(panel);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(visited.join(QStringLiteral(" -> ")).toStdString(),
+        "mStartupNewPasswordField -> mStartupConfirmPasswordField -> mStartupHintField -> "
+        "mStartupConfirmButton \"Don't set a master password now\" -> mStartupHintField -> "
+        "mStartupConfirmPasswordField");
+}
+
 void runAlertQuestion(DialogKeysTest&)
 {
     (void)QtAlertPresenter::shared().runAlert(QStringLiteral("Tessarin Dadi"),

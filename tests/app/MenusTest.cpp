@@ -15,12 +15,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -102,6 +105,33 @@ TEST_F(MenusFixture, BehindTheLockPanelEveryItemIsOff)
             EXPECT_FALSE(controller->validateMenuItem(*item)) << item->text().toStdString();
         }
     }
+}
+
+// The README names menu items as "Title…" (Some menu): each is an item of that menu a person can see.
+TEST_F(MenusFixture, EveryItemTheReadmeNamesIsShownInItsMenu)
+{
+    QFile readme(QString::fromUtf8(TD_README_PATH));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QRegularExpression named(QStringLiteral("\"([^\"\\n]+)\"\\**\\s+\\((\\w+) menu\\)"));
+    int checked = 0;
+    for (const QRegularExpressionMatch& match : named.globalMatch(text)) {
+        const QString item = match.captured(1);
+        const QString menuTitle = match.captured(2);
+        SCOPED_TRACE((item + QStringLiteral(" in the ") + menuTitle + QStringLiteral(" menu")).toStdString());
+        QMenu* menu = nullptr;
+        for (QMenu* each : window->mainMenus()) {
+            if (each->title().remove(QLatin1Char('&')) == menuTitle)
+                menu = each;
+        }
+        ASSERT_NE(menu, nullptr) << "no such menu";
+        const QList<QAction*> actions = menu->actions();
+        const bool shown = std::any_of(actions.begin(), actions.end(),
+            [&item](const QAction* action) { return action->text() == item && action->isVisible(); });
+        EXPECT_TRUE(shown) << "the menu does not show the item";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "the README names no menu item the way this test reads";
 }
 
 TEST_F(MenusFixture, ClearClipboardIsOnOnlyWhileOurTextIsThere)

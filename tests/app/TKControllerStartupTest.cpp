@@ -1,8 +1,13 @@
 #include "ControllerFixture.h"
 
+#include "app/LockFlow.h"
+#include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "facade/ShellHooks.h"
 #include "lock/CloudSignInPanel.h"
+
+#include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +180,67 @@ TEST_F(ControllerFixture, FreshHomeRunsTheSetUpAndTheNextStartShowsTheLockPanel)
     EXPECT_TRUE(wizardPages.isEmpty());
     EXPECT_EQ(store().objectForKey(kSelectedDisplayMode), QVariant(0));
 }
+
+// --- The main window's place ---
+
+// The main window stays where the person put it: a lock and unlock shows it again at the same place, the quit keeps
+// that place, and the next start opens it there instead of centring it again.
+TEST_F(ControllerFixture, TheMainWindowKeepsItsPlaceOverALockAndTheNextStart)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    start();
+    MainWindow* window = m_controller->mainWindow();
+    ASSERT_TRUE(window != nullptr && window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    // Where a start with nothing kept puts it: centred.
+    EXPECT_EQ(window->geometry().center(), screen.center());
+
+    // Moved and sized by the person, off the screen's centre.
+    const QRect placed(QPoint(37, 52), QSize(900, 560));
+    window->setGeometry(placed);
+    QApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+
+    m_controller->lockFlow().displayLockPanel();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), placed);
+    EXPECT_EQ(window->frameGeometry(), frame);
+
+    m_controller->terminate();
+    ASSERT_EQ(leaves, 1);
+    // What the next process reads from the file.
+    TKUserDefaults::StartupProbes probes;
+    probes.isOnRemovableVolume = [](const QString&) { return false; };
+    EXPECT_EQ(
+        TKUserDefaults(probes).objectForKey(kMainWindowFrame), QVariant(QStringLiteral("{{37, 52}, {900, 560}}")));
+
+    endController();
+    data->restart();
+    start();
+    window = m_controller->mainWindow();
+    ASSERT_TRUE(window != nullptr && window->isVisible());
+    EXPECT_EQ(window->geometry(), placed);
+    EXPECT_EQ(window->frameGeometry(), frame);
+}
+
+// A kept place that no screen shows any more (a screen since taken away), or a kept text that is no place, is not
+// used: the window opens centred on the screen.
+class KeptPlaceOffScreenTest : public ControllerFixture, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(KeptPlaceOffScreenTest, OpensTheWindowCentred)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    store().setValue(QString::fromLatin1(GetParam()), kMainWindowFrame);
+    start();
+    MainWindow* window = m_controller->mainWindow();
+    ASSERT_TRUE(window != nullptr && window->isVisible());
+    EXPECT_EQ(window->geometry().center(), window->screen()->availableGeometry().center());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptPlaceOffScreenTest,
+    ::testing::Values("{{9000, 9000}, {900, 560}}", "{{40, -4000}, {900, 560}}", "not a place"));
 
 // --- The order of the last steps and of the first turns after start-up ---
 

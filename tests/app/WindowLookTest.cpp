@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -277,6 +278,50 @@ INSTANTIATE_TEST_SUITE_P(Screens, CloudScreenLookTest,
         CloudScreenCase{"SyncSettingsCloud", SyncMethod::kCloud, cloudLookSyncSettings},
         CloudScreenCase{"SyncSettingsWifi", SyncMethod::kWiFiOnly, cloudLookSyncSettings},
         CloudScreenCase{"SyncSettingsNone", SyncMethod::kNone, cloudLookSyncSettings}),
+    [](const ::testing::TestParamInfo<CloudScreenCase>& testCase) { return std::string(testCase.param.name); });
+
+// The dashboard's boxes keep as much room from the window's right edge as from the left pane, at the size the window
+// opens at and at a large one.
+class DashboardMarginTest : public CloudScreenLookTest { };
+
+TEST_P(DashboardMarginTest, TheBoxesStandAsFarFromTheRightEdgeAsFromTheLeftPane)
+{
+    chooseSyncMethod(GetParam().method);
+    installCloud(*controller);
+    const QWidget& leftPane = *widgetNamed<QWidget>(window, QStringLiteral("leftPaneViewController"));
+    const int handle = widgetNamed<QSplitter>(window, QStringLiteral("_splitView"))->handleWidth();
+    for (const QSize& size : {QSize(1000, 640), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        QWidget* screen = GetParam().show(*controller, *window);
+        ASSERT_NE(screen, nullptr);
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        int left = window->width();
+        int right = 0;
+        for (const char* box : {"graphHolderBox", "midView", "feedbackHolderView", "backupHolderView"}) {
+            const QWidget* shown = widgetNamed<QWidget>(screen, QString::fromLatin1(box));
+            if (!shown->isVisible())
+                continue;
+            const QRect inWindow(shown->mapTo(window, QPoint(0, 0)), shown->size());
+            left = std::min(left, inWindow.left());
+            right = std::max(right, inWindow.right());
+        }
+        ASSERT_LT(left, right);
+        const int fromLeftPane = left - (leftPane.mapTo(window, QPoint(0, 0)).x() + leftPane.width());
+        const int fromRightEdge = window->width() - 1 - right;
+        EXPECT_GE(fromRightEdge, 12);
+        EXPECT_NEAR(fromRightEdge, fromLeftPane, handle) << fromLeftPane << " from the left pane";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashboards, DashboardMarginTest,
+    ::testing::Values(
+        CloudScreenCase{"WithFigures", SyncMethod::kCloud,
+            [](TKController& shown, MainWindow& window) { return cloudLookDashboard(shown, window, true); }},
+        CloudScreenCase{"WithoutCloud", SyncMethod::kNone,
+            [](TKController& shown, MainWindow& window) { return cloudLookDashboard(shown, window, false); }}),
     [](const ::testing::TestParamInfo<CloudScreenCase>& testCase) { return std::string(testCase.param.name); });
 
 // The general settings put their second column under the first where the two do not fit side by side.

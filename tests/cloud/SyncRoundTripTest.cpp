@@ -268,7 +268,7 @@ TEST_P(AttachmentLengthRoundTripTest, TheOtherInstallationHandsBackTheBytesAttac
     const qsizetype onB = indexOfTitle(guiB->wrapper(), kAttachedTitle);
     ASSERT_GE(onB, 0);
     EXPECT_EQ(guiB->wrapper().mItems().value(onB).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
-        QStringLiteral("%1 bytes").arg(size));
+        attachedSizeText(size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AttachmentLengthRoundTripTest, ::testing::Range(0, 18));

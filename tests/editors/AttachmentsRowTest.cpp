@@ -120,8 +120,9 @@ TEST_P(AttachmentChosenFileTest, AcceptsBelowTheLimitWithItsSizeTextAndRefusesTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AttachmentChosenFileTest,
-    ::testing::Values(ChosenFileCase{"empty", 0, "0 bytes"}, ChosenFileCase{"bytes", 999, "999 bytes"},
-        ChosenFileCase{"one_kilobyte", 1000, "1.000000 kb"}, ChosenFileCase{"two_and_a_half", 2500, "2.500000 kb"},
+    ::testing::Values(ChosenFileCase{"empty", 0, "0 bytes"}, ChosenFileCase{"one_byte", 1, "1 byte"},
+        ChosenFileCase{"bytes", 999, "999 bytes"}, ChosenFileCase{"one_kilobyte", 1000, "1.000000 kb"},
+        ChosenFileCase{"two_and_a_half", 2500, "2.500000 kb"},
         ChosenFileCase{"largest_accepted", 1048575, "1048.574951 kb"}, ChosenFileCase{"at_the_limit", 1048576, nullptr},
         ChosenFileCase{"above_the_limit", 1048577, nullptr}),
     [](const ::testing::TestParamInfo<ChosenFileCase>& testCase) { return std::string(testCase.param.name); });

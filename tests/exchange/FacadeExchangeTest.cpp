@@ -589,7 +589,7 @@ TEST_P(ExportedAttachmentLengthTest, ComesBackAsAttached)
     ASSERT_TRUE(facade().downloadAttachmentof(std::uint32_t(withAttachment), out));
     EXPECT_EQ(readAll(out), content);
     EXPECT_EQ(facade().mItems().at(withAttachment).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
-        QStringLiteral("%1 bytes").arg(size));
+        attachedSizeText(size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExportedAttachmentLengthTest,

@@ -226,7 +226,7 @@ TEST_P(SQRFAttachmentLengthTest, ComesBackAsAttached)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
     EXPECT_EQ(recordTitled(QStringLiteral("Sized")).value(kKeyAttachment).toMap().value(kAttachmentSize),
-        QStringLiteral("%1 bytes").arg(size));
+        attachedSizeText(size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SQRFAttachmentLengthTest, ::testing::Range(0, 18));

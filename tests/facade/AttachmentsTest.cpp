@@ -301,8 +301,7 @@ TEST_P(AttachedLengthTest, ExtractingHandsBackTheBytesAttachedAndTheListShowsThe
         QDir().mkpath(QFileInfo(out).path());
         ASSERT_TRUE(wrapper().downloadAttachmentof(std::uint32_t(at), out)) << road.toStdString();
         EXPECT_EQ(readFile(out), content) << road.toStdString();
-        EXPECT_EQ(item(at).value(kKeyAttachment).toMap().value(kAttachmentSize).toString(),
-            QStringLiteral("%1 bytes").arg(size))
+        EXPECT_EQ(item(at).value(kKeyAttachment).toMap().value(kAttachmentSize).toString(), attachedSizeText(size))
             << road.toStdString();
     };
     expectHandedBack(index, QStringLiteral("added"));

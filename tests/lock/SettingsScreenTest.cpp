@@ -219,6 +219,13 @@ protected:
         SettingsPaneFixture::TearDown();
     }
 
+    // Makes a user named with the address current, as a cloud account's user is named.
+    void useAccountUser(const QString& name)
+    {
+        ASSERT_EQ(facade().addUser(name), FacadeResult::Success);
+        ASSERT_EQ(facade().setCurrentUser(QStringLiteral("<Standalone>") + name), FacadeResult::Success);
+    }
+
     TSNAccountSettingsViewController& open()
     {
         pane = std::make_unique<TSNAccountSettingsViewController>();
@@ -228,14 +235,39 @@ protected:
     std::unique_ptr<TSNAccountSettingsViewController> pane;
 };
 
-TEST_F(AccountPaneTest, TheEmailFieldShowsTheNameWithoutTheStandalonePrefix)
+// The e-mail row shows the cloud account's address (the user's name without the stand-alone prefix); a local
+// user's name is no address, and the row says so instead of showing the name as one.
+struct EmailRowCase {
+    const char* name;
+    const char* user; // added and made current; nullptr: the first run's own user
+    QString shown;
+    bool changeOffered;
+};
+
+class AccountEmailRowTest : public AccountPaneTest, public ::testing::WithParamInterface<EmailRowCase> { };
+
+TEST_P(AccountEmailRowTest, ShowsTheAccountsAddressOrSaysThereIsNone)
 {
-    ASSERT_EQ(facade().addUser(QStringLiteral("bob")), FacadeResult::Success);
-    ASSERT_EQ(facade().setCurrentUser(QStringLiteral("<Standalone>bob")), FacadeResult::Success);
-    ASSERT_EQ(facade().getDefaultUser(), QStringLiteral("<Standalone>bob"));
+    SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://site.example/"));
+    if (const char* user = GetParam().user)
+        useAccountUser(QString::fromUtf8(user));
     open();
-    EXPECT_EQ(pane->accEmailField()->text(), QStringLiteral("bob"));
+    EXPECT_EQ(pane->accEmailField()->text(), GetParam().shown);
+    EXPECT_EQ(pane->accChangeEmailButton()->isVisibleTo(pane.get()), GetParam().changeOffered);
+    EXPECT_EQ(pane->accChangeEmailButton()->isEnabled(), GetParam().changeOffered);
+
+    // Without an address the change is not made even when asked for.
+    alerts->answerNext(kAlertDefaultReturn);
+    pane->changeEmail();
+    EXPECT_EQ(workspace->opened.size(), GetParam().changeOffered ? 1 : 0);
+    EXPECT_EQ(hooks->quits, GetParam().changeOffered ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Users, AccountEmailRowTest,
+    ::testing::Values(EmailRowCase{"FirstRunUser", nullptr, "Not signed in to a cloud account", false},
+        EmailRowCase{"LocalUser", "bob", "Not signed in to a cloud account", false},
+        EmailRowCase{"CloudAccount", "bob@example.com", "bob@example.com", true}),
+    [](const ::testing::TestParamInfo<EmailRowCase>& testCase) { return std::string(testCase.param.name); });
 
 struct SyncTitleRow {
     const char* name;
@@ -260,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, AccountSyncTitleTest,
 
 TEST_F(AccountPaneTest, WithoutTheWebSiteChangeEmailIsOff)
 {
+    useAccountUser(QStringLiteral("ann@example.com"));
     open();
     EXPECT_FALSE(pane->accChangeEmailButton()->isEnabled());
     pane->changeEmail();
@@ -270,6 +303,7 @@ TEST_F(AccountPaneTest, WithoutTheWebSiteChangeEmailIsOff)
 TEST_F(AccountPaneTest, ChangeEmailOpensTheSignInPageAndQuitsOnlyAfterOk)
 {
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://site.example/"));
+    useAccountUser(QStringLiteral("ann@example.com"));
     open();
     ASSERT_TRUE(pane->accChangeEmailButton()->isEnabled());
 

@@ -16,6 +16,8 @@ TEST(TessarExtendedString, FileSizeTable)
         const char* expected;
     } cases[] = {
         {0, "0 bytes"},
+        {1, "1 byte"}, // a count with its noun in the singular
+        {-1, "-1 bytes"},
         {-5, "-5 bytes"},
         {1022, "1022 bytes"},
         {1023, "1.0 KB"}, // the threshold is 1023, not 1024

@@ -286,7 +286,7 @@ TEST_P(DeviceAttachmentLengthTest, ThePhoneReadsTheFillAndTheDesktopGetsTheBytes
     ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
     EXPECT_EQ(extracted.readAll(), content);
     EXPECT_EQ(wrapper().mItems().value(qsizetype(back)).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
-        QStringLiteral("%1 bytes").arg(size));
+        attachedSizeText(size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeviceAttachmentLengthTest,

@@ -227,6 +227,41 @@ TEST_F(WifiListenersTest, PublicationOutcomesTellTheUserOnlyOfAFailure)
     }
 }
 
+// The listeners are started again and again (each sync, each change of method); the debug log says once that the
+// daemon is missing, and once that it answers again, not at every attempt.
+TEST_F(WifiListenersTest, TheDebugLogTellsEachChangeOfTheAnnouncementOnce)
+{
+    const struct {
+        ServicePublisher::Outcome outcome;
+        const char* line; // nullptr: nothing logged
+    } attempts[] = {
+        {ServicePublisher::Outcome::DaemonAbsent,
+            "Wi-Fi sync: no service discovery daemon, the sync service is not announced"},
+        {ServicePublisher::Outcome::DaemonAbsent, nullptr},
+        {ServicePublisher::Outcome::DaemonAbsent, nullptr},
+        {ServicePublisher::Outcome::Published,
+            "Wi-Fi sync: the service discovery daemon answers, the sync service is announced"},
+        {ServicePublisher::Outcome::Published, nullptr},
+        {ServicePublisher::Outcome::DaemonAbsent,
+            "Wi-Fi sync: no service discovery daemon, the sync service is not announced"},
+        {ServicePublisher::Outcome::DaemonAbsent, nullptr},
+    };
+    server->startListeners();
+    QStringList lines;
+    SetDebugLogSink(
+        [&lines](std::string_view line) { lines.append(QString::fromUtf8(line.data(), qsizetype(line.size()))); });
+    int attempt = 0;
+    for (const auto& each : attempts) {
+        SCOPED_TRACE(attempt++);
+        lines.clear();
+        publisher.outcome = {each.outcome, each.outcome == ServicePublisher::Outcome::DaemonAbsent ? -1 : 0, {}};
+        server->startiPhoneNetService();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lines, each.line ? QStringList{QString::fromLatin1(each.line)} : QStringList());
+    }
+    SetDebugLogSink({});
+}
+
 TEST_F(WifiListenersTest, FixedPortTakenLeavesTheAnnouncedListenerServing)
 {
     QTcpServer holder;

@@ -17,6 +17,7 @@
 #include "platform/SystemEvents.h"
 #include "widgets/ModalSession.h"
 #include "widgets/SplitViewLayout.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QEvent>
 #include <QSplitter>
@@ -65,10 +66,19 @@ void TKController::applicationShouldTerminate()
         m_deviceSync->runDatabaseSync(false);
     saveTableColumnWidthToPreference();
     saveSplitViewLayouts();
+    saveMainWindowFrame();
     saveViewSelectorState();
     keepSearchText();
     clearAppOnExit();
     debugLog().writeFile();
+}
+
+void TKController::saveMainWindowFrame()
+{
+    // A window never placed (a quit from the first lock panel) has no place of the person's to keep.
+    if (m_mainWindow == nullptr || !m_mainWindowPlaced)
+        return;
+    store().setValue(WindowPlacement::frameText(*m_mainWindow), kMainWindowFrame);
 }
 
 void TKController::keepSearchText()

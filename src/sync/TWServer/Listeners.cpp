@@ -84,12 +84,17 @@ void TWServer::startiPhoneNetService()
 
 void TWServer::reportPublication(int outcome, int errorCode)
 {
+    // The announcement is made again whenever the listeners are started again: the log says what changed, once.
+    const int before = m_publicationOutcome.exchange(outcome);
     switch (ServicePublisher::Outcome(outcome)) {
     case ServicePublisher::Outcome::Published:
+        if (before == int(ServicePublisher::Outcome::DaemonAbsent))
+            WriteDebugLog("Wi-Fi sync: the service discovery daemon answers, the sync service is announced");
         return;
     case ServicePublisher::Outcome::DaemonAbsent:
         // Devices still reach the fixed listener; nothing the user can act on.
-        WriteDebugLog("Wi-Fi sync: no service discovery daemon, the sync service is not announced");
+        if (before != outcome)
+            WriteDebugLog("Wi-Fi sync: no service discovery daemon, the sync service is not announced");
         return;
     case ServicePublisher::Outcome::Failed:
         onMain([errorCode] {
