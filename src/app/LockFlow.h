@@ -191,6 +191,9 @@ private:
     void disarmAutoLock();
     // The check at the end of the wait: locks when it has passed without input, else waits for the rest.
     void autoLockDue();
+    // What is left of the wait from the last input, and the check scheduled after so long.
+    std::int64_t autoLockMsLeft() const;
+    void scheduleAutoLockCheck(std::int64_t afterMs);
     // Locks for the auto-lock once the event loop turns; input meanwhile reaches nothing. False when a panel that
     // covers the records is up already (the wait starts again).
     bool lockForAutoLock();

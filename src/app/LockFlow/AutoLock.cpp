@@ -107,10 +107,19 @@ void LockFlow::armAutoLock(bool restart)
         return;
     if (restart || !running)
         m_quietSinceMs = scheduler.nowMs();
-    const std::int64_t left = m_quietSinceMs + m_autoLockLimitMs - scheduler.nowMs();
+    scheduleAutoLockCheck(std::max<std::int64_t>(autoLockMsLeft(), 0));
+}
+
+std::int64_t LockFlow::autoLockMsLeft() const
+{
+    return m_quietSinceMs + m_autoLockLimitMs - Scheduler::instance().nowMs();
+}
+
+void LockFlow::scheduleAutoLockCheck(std::int64_t afterMs)
+{
     // Also while a modal window is up: the lock must not wait for the person to close it.
-    m_newAutoBlock = scheduler.callAfter(
-        std::max<std::int64_t>(left, 0), [this] { autoLockDue(); }, Scheduler::Mode::Modal);
+    m_newAutoBlock = Scheduler::instance().callAfter(
+        afterMs, [this] { autoLockDue(); }, Scheduler::Mode::Modal);
 }
 
 void LockFlow::autoLockDue()
@@ -118,11 +127,10 @@ void LockFlow::autoLockDue()
     m_newAutoBlock = 0;
     if (m_autoLockLimitMs <= 0)
         return;
-    const std::int64_t left = m_quietSinceMs + m_autoLockLimitMs - Scheduler::instance().nowMs();
+    const std::int64_t left = autoLockMsLeft();
     if (left > 0) {
         // Input came meanwhile: the wait goes on from it.
-        m_newAutoBlock = Scheduler::instance().callAfter(
-            left, [this] { autoLockDue(); }, Scheduler::Mode::Modal);
+        scheduleAutoLockCheck(left);
         return;
     }
     (void)lockForAutoLock();
