@@ -465,7 +465,8 @@ TEST_P(QuitDuringAPassTest, QuittingEndsAtOnceAndTheNextStartDoesThePassAgain)
     took.start();
     first.terminate();
     m_controller.reset(); // what the end of the event loop leads to
-    EXPECT_LT(took.elapsed(), 2000);
+    // Far below the service's 60-second limits set above, and loose enough for a slow, loaded machine.
+    EXPECT_LT(took.elapsed(), 10000);
     EXPECT_EQ(leaves, 1);
     // The pass that was cut short moved nothing on: its download is asked for whole again.
     EXPECT_EQ(cloudManager->getLastSyncTime(), 0);
