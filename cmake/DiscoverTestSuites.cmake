@@ -83,11 +83,15 @@ if(_shared_count GREATER 0)
     # When the number of shares has changed since the costs were measured, each share costs what the executable's
     # measured shares took in all, divided among the shares it has now.
     set(_measured_total 0)
+    string(LENGTH "${TEST_PREFIX}" _prefix_length)
     foreach(_entry IN LISTS _costs)
-        string(LENGTH "${TEST_PREFIX}" _prefix_length)
-        string(SUBSTRING "${_entry}" 0 ${_prefix_length} _head)
+        # A line of another executable may be shorter than this one's prefix ("fuzz.merge 0.5").
+        string(FIND "${_entry}" "${TEST_PREFIX}" _at)
+        if(NOT _at EQUAL 0)
+            continue()
+        endif()
         string(SUBSTRING "${_entry}" ${_prefix_length} -1 _tail)
-        if(_head STREQUAL TEST_PREFIX AND _tail MATCHES "^[0-9]+of[0-9]+ ([0-9]+)")
+        if(_tail MATCHES "^[0-9]+of[0-9]+ ([0-9]+)")
             math(EXPR _measured_total "${_measured_total} + ${CMAKE_MATCH_1}")
         endif()
     endforeach()
