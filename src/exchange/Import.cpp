@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,14 +294,24 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
     return status != kDBNoErr ? status : stored;
 }
 
+namespace {
+
+// The text of the bytes read: after a UTF-8 byte-order mark, up to the first zero byte.
+std::pair<const char*, const char*> textOf(const ImportFileText& bytes)
+{
+    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
+    return {SkipByteOrderMark(bytes.data(), end), end};
+}
+
+} // namespace
+
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
     const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
 {
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
         return status;
-    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
-    const char* text = SkipByteOrderMark(bytes.data(), end);
+    const auto [text, end] = textOf(bytes);
     int kind = chosenKind;
     if (chosenKind != kTopSecretFileType) {
         const int own = GetFileType(text, static_cast<std::size_t>(end - text));
@@ -315,8 +326,7 @@ OSErr GetFileTypeOfFile(const QString& path, int* kind)
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
-    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
-    const char* text = SkipByteOrderMark(bytes.data(), end);
+    const auto [text, end] = textOf(bytes);
     *kind = GetFileType(text, static_cast<std::size_t>(end - text));
     return kDBNoErr;
 }
