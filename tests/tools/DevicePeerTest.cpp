@@ -84,7 +84,7 @@ struct AtOnceCase {
     bool withAttachments;
 };
 
-class DevicePeerAtOnceTest : public DevicePeerTest, public ::testing::WithParamInterface<AtOnceCase> {};
+class DevicePeerAtOnceTest : public DevicePeerTest, public ::testing::WithParamInterface<AtOnceCase> { };
 
 TEST_P(DevicePeerAtOnceTest, AddsStartedTogetherEachKeepTheirRecordAndFile)
 {
@@ -149,8 +149,8 @@ TEST_F(DevicePeerTest, AnAddNeverWritesOverAFileAlreadyInTheAttachmentFolder)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size());
     }
     const QString attached = plainFile(QStringLiteral("a.bin"), QByteArray("the attachment"));
-    for (const PeerRun& run : addAtOnce({addOf(QStringLiteral("Ferry pass"), attached),
-             addOf(QStringLiteral("Boat card"), attached)}))
+    for (const PeerRun& run :
+        addAtOnce({addOf(QStringLiteral("Ferry pass"), attached), addOf(QStringLiteral("Boat card"), attached)}))
         ASSERT_EQ(run.status, 0) << run.output.toStdString();
 
     for (std::uint32_t id = now; id < now + 60; ++id) {
