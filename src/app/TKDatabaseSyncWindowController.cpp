@@ -158,6 +158,13 @@ TKDatabaseSyncWindowController::TKDatabaseSyncWindowController(TessarinDataBaseW
     for (QPushButton* button : {mApplyButton, mCancelButton, mOKButton})
         closeButtons->addWidget(button);
     layout->addLayout(closeButtons);
+    // "Sync selected" takes the rows chosen in the list, not the ticked ones (those are "Sync now"'s): it is
+    // offered only while a row is chosen.
+    connect(mSyncTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &TKDatabaseSyncWindowController::updateSyncSelectedButton);
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, &TKDatabaseSyncWindowController::updateSyncSelectedButton);
+    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, &TKDatabaseSyncWindowController::updateSyncSelectedButton);
+    updateSyncSelectedButton();
 
     mremoteFilePassPanel = new QDialog(this);
     mremoteFilePassPanel->setObjectName(QStringLiteral("mremoteFilePassPanel"));
@@ -228,10 +235,21 @@ void TKDatabaseSyncWindowController::saveList()
 
 void TKDatabaseSyncWindowController::setSyncEnabled(bool enabled)
 {
-    for (QPushButton* button : {mAddFileButton, mRemoveFileButton, mSyncNowButton, mSyncSelectedButton, mApplyButton,
-             mOKButton, mCancelButton, mCheckAllButton, mUncheckAllButton})
+    m_syncEnabled = enabled;
+    for (QPushButton* button : {mAddFileButton, mRemoveFileButton, mSyncNowButton, mApplyButton, mOKButton,
+             mCancelButton, mCheckAllButton, mUncheckAllButton})
         button->setEnabled(enabled);
+    updateSyncSelectedButton();
     update();
+}
+
+void TKDatabaseSyncWindowController::updateSyncSelectedButton()
+{
+    const bool chosen = !mSyncTableView->selectionModel()->selectedRows().isEmpty();
+    mSyncSelectedButton->setEnabled(m_syncEnabled && chosen);
+    mSyncSelectedButton->setToolTip(chosen
+            ? QString()
+            : databaseSyncText("Choose a file in the list to sync it alone. Sync now syncs every ticked file."));
 }
 
 // --- The list ---

@@ -57,7 +57,7 @@ public:
     // The rows as sync file entries; the rows from the stored list.
     QVariantList createDataSyncgDatails() const { return m_rows.entries(); }
     void initializeToUserDefaults();
-    // Enables or disables the nine buttons.
+    // Enables or disables the nine buttons ("Sync selected" only while a row is chosen, too).
     void setSyncEnabled(bool enabled);
     bool isRunning() const { return m_runInProgress.load(); }
     // The merge engine's progress report {"Row", "PercentageCompleted"}, on the worker thread.
@@ -94,6 +94,8 @@ protected:
 private:
     QLabel* m_emptyHint = nullptr;
     void saveList();
+    // "Sync selected" is enabled while the buttons are and a row is chosen; disabled, its tip says why.
+    void updateSyncSelectedButton();
     void startRun(QList<int> rows);
     void finishRun();
     // The worker's body: the rows in ascending order.
@@ -111,6 +113,7 @@ private:
     DatabaseSyncRows m_rows;
     QLabel* m_passwordLabel = nullptr;
     std::atomic<bool> m_runInProgress{false};
+    bool m_syncEnabled = true; // the nine buttons' state, main thread
     std::thread m_worker;
 
     std::mutex m_questionLock;

@@ -8,6 +8,7 @@
 #include "editors/RecordCardLayout.h"
 #include "editors/TKDetailsViewDelegate.h"
 #include "editors/TKTextTable.h"
+#include "editors/TSNAttachmentsCellView.h"
 #include "facade/RecordFieldDefinitions.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
@@ -136,8 +137,7 @@ void TKDetailsView::drawDetailInfo(const QVariantMap& record, const QRect&)
     if (const QString name = attachment.value(kAttachmentName).toString(); !name.isEmpty()) {
         card.setKey(
             LocalizedNames::localizedString("Attachment") + QLatin1Char(':'), RecordCardLayout::kAttachmentSlot);
-        card.setValue(QStringLiteral("%1 (%2)").arg(name, attachment.value(kAttachmentSize).toString()),
-            RecordCardLayout::kAttachmentSlot);
+        card.setValue(TSNAttachmentsCellView::shownName(attachment), RecordCardLayout::kAttachmentSlot);
     }
 
     if (const QString notes = record.value(kRecordNote).toString(); !notes.isEmpty())

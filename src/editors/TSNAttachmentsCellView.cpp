@@ -1,6 +1,7 @@
 #include "editors/TSNAttachmentsCellView.h"
 
 #include "editors/DetailsRowSupport.h"
+#include "facade/StoredItemKeys.h"
 #include "model/CountedText.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/FileChooser.h"
@@ -75,10 +76,8 @@ void TSNAttachmentsCellView::setAttachmentDictionary(const std::optional<QVarian
 void TSNAttachmentsCellView::reloadView()
 {
     m_attachDetachButton->show();
-    const QString name = m_attachment.value(kNameKey).toString();
     if (m_attachment.contains(kNameKey)) {
-        const QString size = m_attachment.value(kSizeKey).toString();
-        m_nameText = size.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, size);
+        m_nameText = shownName(m_attachment);
         m_nameButton->setToolTip(m_nameText);
         m_attachDetachButton->setText(tr("Delete"));
         m_nameButton->show();
@@ -136,6 +135,15 @@ void TSNAttachmentsCellView::deleteAttachment()
 
 void TSNAttachmentsCellView::openFile()
 {
+    // There is nothing to open: say why rather than do nothing.
+    if (m_attachment.value(kAttachmentFileMissing).toBool()) {
+        TKRunAlertPanel(kProductAlertTitle,
+            tr("The attachment \"%1\" is not on this computer. It was not in the backup or sync that brought this "
+               "record.")
+                .arg(m_attachment.value(kNameKey).toString()),
+            tr("OK"));
+        return;
+    }
     if (m_delegate)
         m_delegate->attachmentCellViewShow(this, m_attachment);
 }
@@ -162,6 +170,15 @@ void TSNAttachmentsCellView::fontSetUp()
 {
     DetailsRowSupport::applyAppFontFamily({m_caption, m_nameButton});
     layoutRow();
+}
+
+QString TSNAttachmentsCellView::shownName(const QVariantMap& attachment)
+{
+    const QString name = attachment.value(kNameKey).toString();
+    if (attachment.value(kAttachmentFileMissing).toBool())
+        return QStringLiteral("%1 (%2)").arg(name, tr("not on this computer"));
+    const QString size = attachment.value(kSizeKey).toString();
+    return size.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, size);
 }
 
 QString TSNAttachmentsCellView::sizeText(qint64 bytes)

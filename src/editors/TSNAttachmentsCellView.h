@@ -62,7 +62,7 @@ public:
     void attachOrDelete();
     void addAttachment();
     void deleteAttachment();
-    // The name's action: asks the delegate for the attachment menu.
+    // The name's action: asks the delegate for the attachment menu, or says that the file is not on this computer.
     void openFile();
     // Takes the menu (owned from now on) and opens it under the right end of the name.
     void setAttachmentMenu(QMenu* menu);
@@ -74,6 +74,9 @@ public:
     QPushButton* attachDetachButton() const { return m_attachDetachButton; }
     QPushButton* attachmentPopupButton() const { return m_popupButton; }
 
+    // What the name button shows of the attachment info: the name with its size, or with "not on this computer"
+    // when its file is missing here.
+    static QString shownName(const QVariantMap& attachment);
     // The size text of a file just chosen: "1 byte", "999 bytes", "2.500000 kb" (kilobytes of 1,000 bytes, single
     // precision).
     static QString sizeText(qint64 bytes);

@@ -43,7 +43,7 @@ std::optional<std::uint32_t> recordNumberOfFileName(const QString& name);
 QString sizeText(const QString& file, const QString& passkey);
 
 // The record list's "Attachment" of a record whose strings name an attachment: its name, and with a pass key also
-// the key and the size text above; invalid for an empty name.
+// the key and the size text above, or "AttachmentFileMissing" when the file is not there; invalid for an empty name.
 QVariant attachmentInfo(const QString& name, const QString& passkey, const QString& file);
 
 } // namespace AttachmentFiles

@@ -37,6 +37,9 @@ inline const QString kKeyAttachment = QStringLiteral("Attachment");
 inline const QString kAttachmentName = QStringLiteral("AttacmentName");
 inline const QString kAttachmentPasskey = QStringLiteral("Passkey");
 inline const QString kAttachmentSize = QStringLiteral("AttachmentFileSize");
+// In place of the size, in the record list only: true when the record's attachment file is not on this computer (a
+// backup or a sync brought the record without it), which no size may pass off as an empty file.
+inline const QString kAttachmentFileMissing = QStringLiteral("AttachmentFileMissing");
 // What a record dictionary handed to the record operations may ask for under "Attachment" instead: attach the
 // plain file at the path, or copy the enciphered file of the record with this "RecordUniqueID".
 inline const QString kAttachmentPath = QStringLiteral("AttacmentPath");

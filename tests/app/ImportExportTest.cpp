@@ -7,6 +7,9 @@
 #include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "editors/TSNAttachmentsCellView.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "exchange/FacadeExchange.h"
 #include "exchange/SQRFImportSummary.h"
 #include "facade/StoredItemKeys.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cerrno>
 #include <deque>
@@ -1108,6 +1112,38 @@ INSTANTIATE_TEST_SUITE_P(
     Backups, BackupRestoreTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& testCase) {
         return std::string(testCase.param ? "WithAttachments" : "WithoutAttachments");
     });
+
+// A mailed backup is the qRF file alone, without the attachment files beside it. Restored where the files are not,
+// the details say the file is not on this computer, and clicking its name says why nothing opens.
+TEST_F(BackupRestoreTest, AnAttachmentTheBackupDidNotCarryIsShownAsNotOnThisComputer)
+{
+    const QString title = GuiFixture::recordTitles().at(0);
+    attachStoredFile(title, QStringLiteral("scan.bin"), QByteArray("scan page"));
+    const QString path = exportedQRF(QStringLiteral("mailed"), kExportPassword);
+    // As on a new computer: the file is not here.
+    ASSERT_TRUE(facade().removeAttachment(itemIndexOf(title)));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+
+    restoreFrom(path, {kExportPassword}, [] {});
+    ASSERT_EQ(facade().attachmentName(itemIndexOf(title)), QStringLiteral("scan.bin"));
+    const TKIndexSet shown = *controller->recordBrowser().itemsForDiscriptionTable(false);
+    auto& list = *widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable");
+    list.selectionModel()->select(
+        controller->recordListModel()->index(int(shown.indeces().indexOf(itemIndexOf(title)))),
+        QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    auto* row = controller->recordDetailsView()->findChild<TSNAttachmentsCellView*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->attachmentNameButton()->toolTip(), QStringLiteral("scan.bin (not on this computer)"));
+    EXPECT_FALSE(row->attachmentNameButton()->text().contains(QStringLiteral("bytes")));
+
+    const qsizetype toldBefore = messages().size();
+    QTest::mouseClick(row->attachmentNameButton(), Qt::LeftButton);
+    EXPECT_EQ(messages().mid(toldBefore),
+        QStringList{QStringLiteral("The attachment \"scan.bin\" is not on this computer. It was not in the backup or "
+                                   "sync that brought this record.")});
+    EXPECT_EQ(row->attachmentMenu(), nullptr);
+}
 
 struct SheetCase {
     const char* name;

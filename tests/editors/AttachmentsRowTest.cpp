@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, AttachmentDrawnRowTest,
             "a.txt (999 bytes)", "Delete", true},
         DrawnRowCase{"name_without_size", QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("a.txt")}},
             "a.txt", "Delete", true},
+        DrawnRowCase{"file_not_here",
+            QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("a.txt")},
+                {QStringLiteral("Passkey"), QStringLiteral("k")}, {QStringLiteral("AttachmentFileMissing"), true}},
+            "a.txt (not on this computer)", "Delete", true},
         DrawnRowCase{"markup_literally", QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("<b>x</b>")}},
             "<b>x</b>", "Delete", true}),
     [](const ::testing::TestParamInfo<DrawnRowCase>& testCase) { return std::string(testCase.param.name); });
@@ -281,6 +285,27 @@ TEST_F(AttachmentsRowFixture, ClickingTheNameAsksForTheMenuAndOpensWhatComesBack
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(m_row->attachmentMenu(), nullptr);
     m_row->attachmentMenu()->hide();
+}
+
+// A record whose file is not on this computer (a backup or a sync brought it without the file): the click says so
+// and asks for no menu, as there is nothing to open.
+TEST_F(AttachmentsRowFixture, ClickingTheNameOfAFileNotHereSaysSoAndOpensNothing)
+{
+    m_row->show();
+    QVariantMap attachment = storedAttachment(QStringLiteral("scan.bin"));
+    attachment.remove(TSNAttachmentsCellView::kSizeKey);
+    attachment.insert(QStringLiteral("AttachmentFileMissing"), true);
+    m_row->setAttachmentDictionary(attachment);
+    m_rowDelegate.menuToHandBack = true;
+    QTest::mouseClick(m_row->attachmentNameButton(), Qt::LeftButton);
+    ASSERT_EQ(m_alerts.alerts().size(), 1);
+    EXPECT_EQ(m_alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_EQ(m_alerts.alerts().first().message,
+        QStringLiteral("The attachment \"scan.bin\" is not on this computer. It was not in the backup or sync that "
+                       "brought this record."));
+    EXPECT_EQ(m_alerts.alerts().first().defaultButton, QStringLiteral("OK"));
+    EXPECT_TRUE(m_rowDelegate.shown.isEmpty());
+    EXPECT_EQ(m_row->attachmentMenu(), nullptr);
 }
 
 } // namespace

@@ -299,7 +299,9 @@ TEST_F(DatabaseOpeningTest, RecordsWithAttachmentsCarryTheirInfo)
         (QVariantMap{
             {kAttachmentName, "report.pdf"}, {kAttachmentPasskey, "PassKey123"}, {kAttachmentSize, "40 bytes"}}));
     EXPECT_EQ(items.at(1).toMap().value(kKeyAttachment).toMap(), (QVariantMap{{kAttachmentName, "nokey.txt"}}));
-    EXPECT_EQ(items.at(2).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize).toString(), "0 bytes");
+    // A file that is not there is never passed off as an empty one.
+    EXPECT_EQ(items.at(2).toMap().value(kKeyAttachment).toMap(),
+        (QVariantMap{{kAttachmentName, "missing.bin"}, {kAttachmentPasskey, "Key"}, {kAttachmentFileMissing, true}}));
     EXPECT_FALSE(items.at(3).toMap().contains(kKeyAttachment));
 }
 

@@ -100,6 +100,12 @@ void registerAttachmentRowScreenshots(ScreenshotList& list)
                                                            "lake, renewed in June with the garage.pdf")},
                                 {QStringLiteral("AttachmentFileSize"), QStringLiteral("999 bytes")}});
                     }});
+    list.push_back({"attachment-row", "file-not-here", [] {
+                        return attachmentRow(
+                            QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("policy.pdf")},
+                                {QStringLiteral("Passkey"), QStringLiteral("abcdefghij0123456789")},
+                                {QStringLiteral("AttachmentFileMissing"), true}});
+                    }});
 }
 
 void registerOpenWithMenuScreenshots(ScreenshotList& list)

@@ -16,14 +16,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kPeerUsageError = 2;
 constexpr std::chrono::seconds kPeerStepTimeout{120};
 constexpr std::chrono::seconds kPeerBrowseTime{3};
+constexpr std::chrono::seconds kPeerStateWait{60};
 const QString kPeerModes = QStringLiteral("wifi-iphone, wifi-android, handheld-blackberry or handheld-windows-phone");
 
 void peerPrint(const QString& line)
@@ -206,6 +209,25 @@ int peerDiscover()
     return 0;
 }
 
+// One peer process at a time works on a state folder: each add, list and sync may make or rewrite its database
+// file, so a second one waits for the first (a sync may take a while) and gives up with a message after that.
+std::unique_ptr<QLockFile> peerHoldState(const QString& state, QString& failed)
+{
+    if (!QDir().mkpath(state)) {
+        failed = QStringLiteral("cannot make the folder %1").arg(state);
+        return nullptr;
+    }
+    auto lock = std::make_unique<QLockFile>(QDir(state).filePath(QStringLiteral("td-device-peer.lock")));
+    // Stale only when its process is gone, never by age: a sync holds it for as long as it runs.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(kPeerStateWait))
+        return lock;
+    failed = lock->error() == QLockFile::LockFailedError
+        ? QStringLiteral("another td-device-peer is still working on %1; try again when it has finished").arg(state)
+        : QStringLiteral("cannot lock the folder %1").arg(state);
+    return nullptr;
+}
+
 // The mobile database's diagnostics (default items made without time stamps, for one) are for its developers; a
 // person sees them with TD_DEVICE_PEER_VERBOSE set.
 void peerMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -265,6 +287,12 @@ int main(int argc, char** argv)
     // Record and category objects take "now" from the mobile database's clock.
     TSNDataBase::installClock();
     const QString state = options.value(QStringLiteral("state"));
+    std::unique_ptr<QLockFile> held;
+    if (command == QLatin1String("add") || command == QLatin1String("list") || command == QLatin1String("sync")) {
+        QString failed;
+        if (held = peerHoldState(state, failed); !held)
+            return peerFail(failed);
+    }
     PeerDatabase database(state);
     if (command == QLatin1String("add")) {
         if (!options.isSet(QStringLiteral("title")))

@@ -5,6 +5,7 @@
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
 #include "model/TSNType.h"
+#include "model/TSNUID.h"
 #include "portable/CTSNFileEncrypter.h"
 #include "sync/DeviceCheckText.h"
 #include "sync/MobileSql.h"
@@ -18,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -138,6 +140,59 @@ QHash<QString, std::shared_ptr<TSNRecord>> peerAttachmentNames(TSNDataBase& data
     return names;
 }
 
+// The record ids and UIDs the database holds or has deleted: a new record takes none of them, as the application
+// would take a reused one for the record it once named.
+struct PeerTakenIds {
+    QSet<std::uint32_t> ids;
+    QSet<QString> uids;
+};
+
+PeerTakenIds peerTakenIds(TSNDataBase& database)
+{
+    PeerTakenIds taken;
+    for (const auto& record : database.mRecords()) {
+        taken.uids.insert(record->mRecordUID());
+        if (record->mDUID())
+            taken.ids.insert(*record->mDUID());
+    }
+    std::optional<MobileSql::Rows> deleted =
+        database.sql().query(QStringLiteral("SELECT UID, DUID FROM DELETEDRECORDSTABLE"));
+    while (deleted && deleted->next()) {
+        taken.uids.insert(deleted->value(0).toString());
+        taken.ids.insert(std::uint32_t(deleted->value(1).toLongLong()));
+    }
+    return taken;
+}
+
+// Record ids count seconds, so another peer process adding in the same second draws the same one: the new record
+// takes the next id that no record, deleted record or attachment file here has, and a UID none has.
+QString peerGiveFreeIdentity(TSNDataBase& database, const QString& attachmentFolder, TSNRecord& record)
+{
+    const PeerTakenIds taken = peerTakenIds(database);
+    std::uint32_t id = record.mDUID().value_or(1);
+    const QDir files(attachmentFolder);
+    while (taken.ids.contains(id) || QFileInfo::exists(files.filePath(AttachmentFiles::fileName(id)))) {
+        if (id == std::numeric_limits<std::uint32_t>::max())
+            return QStringLiteral("no record id is left for a new record");
+        ++id;
+    }
+    record.setMDUID(id);
+    for (int draw = 0; taken.uids.contains(record.mRecordUID()); ++draw) {
+        if (draw == 100)
+            return QStringLiteral("cannot draw a new record UID");
+        record.setMRecordUID(TSNUID::giveMeNewUID());
+    }
+    return {};
+}
+
+// Whether the database's row under the record's UID is this record's: an insert that met a clash stores nothing.
+bool peerHoldsRecord(TSNDataBase& database, const TSNRecord& record)
+{
+    std::optional<MobileSql::Rows> row =
+        database.sql().query(QStringLiteral("SELECT DUID FROM RECORDSTABLE WHERE UID = ?"), {record.mRecordUID()});
+    return row && row->next() && record.mDUID() && row->value(0).toLongLong() == qint64(*record.mDUID());
+}
+
 } // namespace
 
 PeerDatabase::PeerDatabase(const QString& stateFolder)
@@ -167,6 +222,8 @@ QString PeerDatabase::add(const Record& record, const QString& attachmentFile)
     if (const QString failed = peerOpen(database, path(), QString()); !failed.isEmpty())
         return failed;
     auto added = TSNRecord::createRecord();
+    if (const QString failed = peerGiveFreeIdentity(database, attachmentFolder(), *added); !failed.isEmpty())
+        return failed;
     if (const auto type = database.mTypes().value(kWebLoginsTypeUID))
         added->setMType(type);
     added->setValue(1, record.title);
@@ -176,7 +233,7 @@ QString PeerDatabase::add(const Record& record, const QString& attachmentFile)
     QString written;
     if (!attachmentFile.isEmpty()) {
         const std::optional<QString> passkey = TessarinDataBaseWrapper::getRandomPassKey();
-        if (!passkey || !added->mDUID())
+        if (!passkey)
             return QStringLiteral("cannot make a pass key for %1").arg(attachmentFile);
         written = QDir(attachmentFolder()).filePath(AttachmentFiles::fileName(*added->mDUID()));
         if (const QString failed = peerWriteAttachment(attachmentFile, *passkey, written); !failed.isEmpty())
@@ -188,6 +245,8 @@ QString PeerDatabase::add(const Record& record, const QString& attachmentFile)
     try {
         if (database.addRecord(added) != TSNDataBase::kDone)
             failed = QStringLiteral("cannot add the record to %1").arg(path());
+        else if (!peerHoldsRecord(database, *added))
+            failed = QStringLiteral("cannot add the record to %1: its id is taken").arg(path());
     } catch (const SqlFault& fault) {
         failed = QStringLiteral("cannot add the record to %1: %2").arg(path(), QString::fromUtf8(fault.what()));
     }

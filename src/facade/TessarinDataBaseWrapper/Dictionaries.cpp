@@ -103,7 +103,10 @@ QVariant AttachmentFiles::attachmentInfo(const QString& name, const QString& pas
     QVariantMap attachment{{kAttachmentName, name}};
     if (!passkey.isEmpty()) {
         attachment.insert(kAttachmentPasskey, passkey);
-        attachment.insert(kAttachmentSize, sizeText(file, passkey));
+        if (QFileInfo(file).isFile())
+            attachment.insert(kAttachmentSize, sizeText(file, passkey));
+        else
+            attachment.insert(kAttachmentFileMissing, true);
     }
     return attachment;
 }

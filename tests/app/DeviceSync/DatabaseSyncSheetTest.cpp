@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,37 @@ TEST_F(DatabaseSyncSheetTest, NothingToRunSaysNoFileSelected)
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("No file selected."), QStringLiteral("No file selected.")}));
     EXPECT_FALSE(target.isRunning());
     EXPECT_FALSE(holdsDeskRecord(sameFile, kSheetMaster));
+}
+
+// A ticked row is not a chosen one: "Sync selected" waits for a row chosen in the list and its tip says so; a click
+// on the row's name chooses it, and the button then syncs that file. The run clears the choice, and the button waits
+// again.
+TEST_F(DatabaseSyncSheetTest, SyncSelectedIsOfferedOnlyWhileARowIsChosen)
+{
+    storeList({entry(sameFile, true)});
+    TKDatabaseSyncWindowController& target = sheet();
+    target.resize(820, 360);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    EXPECT_FALSE(target.mSyncSelectedButton->isEnabled());
+    EXPECT_TRUE(target.mSyncSelectedButton->toolTip().contains(QStringLiteral("Choose a file in the list")))
+        << target.mSyncSelectedButton->toolTip().toStdString();
+    QTest::mouseClick(target.mSyncSelectedButton, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_FALSE(target.isRunning());
+
+    const QRect name = target.mSyncTableView->visualRect(target.rows().index(0, DatabaseSyncRows::kFileColumn));
+    QTest::mouseClick(target.mSyncTableView->viewport(), Qt::LeftButton, {}, name.center());
+    ASSERT_TRUE(target.mSyncSelectedButton->isEnabled());
+    EXPECT_TRUE(target.mSyncSelectedButton->toolTip().isEmpty());
+    runAndWait(target, [&target] { QTest::mouseClick(target.mSyncSelectedButton, Qt::LeftButton); });
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(progressOf(target, 0).toString(), QStringLiteral("Success"));
+    EXPECT_TRUE(holdsDeskRecord(sameFile, kSheetMaster));
+    EXPECT_TRUE(target.mSyncNowButton->isEnabled());
+    EXPECT_FALSE(target.mSyncSelectedButton->isEnabled());
+    target.hide();
 }
 
 enum class RunFile { Same, Other, Plain, OwnLink };
