@@ -64,10 +64,9 @@ protected:
     bool accountHolds(const QString& uid, quint32 id) const
     {
         const QMap<qint64, QJsonArray> kept = rows->records();
-        return kept.contains(id)
-            || std::any_of(kept.cbegin(), kept.cend(), [&uid](const QJsonArray& row) {
-                   return CloudCells::readPlain(row.at(kRowUIDCell).toString()) == uid;
-               });
+        return kept.contains(id) || std::any_of(kept.cbegin(), kept.cend(), [&uid](const QJsonArray& row) {
+            return CloudCells::readPlain(row.at(kRowUIDCell).toString()) == uid;
+        });
     }
     static std::string uidsOf(TessarinDataBaseWrapper& side)
     {
