@@ -6,11 +6,12 @@
 #include "portable/ItemUID.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cctype>
+#include <cmath>
 #include <cstring>
 
 const QString BackupRecordStates::kFileName = QStringLiteral("RecordStates.json");
@@ -20,10 +21,10 @@ namespace {
 
 constexpr int kStatesVersion = 1;
 // A custom icon file is a small picture; anything larger is no icon of ours.
-constexpr qint64 kLargestIconFile = qint64(4) * 1024 * 1024;
+constexpr qint64 kStatesLargestIconFile = qint64(4) * 1024 * 1024;
 
 // The regular files directly in the folder, links left out.
-QFileInfoList plainFilesIn(const QString& folder)
+QFileInfoList statesPlainFilesIn(const QString& folder)
 {
     QFileInfoList files;
     const QFileInfo info(folder);
@@ -36,69 +37,73 @@ QFileInfoList plainFilesIn(const QString& folder)
     return files;
 }
 
-const QString kVersionKey = QStringLiteral("version");
-const QString kRecordsKey = QStringLiteral("records");
-const QString kUIDKey = QStringLiteral("uid");
-const QString kIdKey = QStringLiteral("id");
-const QString kPalmKey = QStringLiteral("palm");
-const QString kLocalOnlyKey = QStringLiteral("localOnly");
-const QString kFavouriteKey = QStringLiteral("favourite");
-const QString kIconKey = QStringLiteral("icon");
-const QString kViewsKey = QStringLiteral("views");
-const QString kFlagsKey = QStringLiteral("flags");
-const QString kTypeKey = QStringLiteral("type");
-const QString kCategoryKey = QStringLiteral("category");
+const QString kStatesVersionKey = QStringLiteral("version");
+const QString kStatesRecordsKey = QStringLiteral("records");
+const QString kStatesUIDKey = QStringLiteral("uid");
+const QString kStatesIdKey = QStringLiteral("id");
+const QString kStatesPalmKey = QStringLiteral("palm");
+const QString kStatesLocalOnlyKey = QStringLiteral("localOnly");
+const QString kStatesFavouriteKey = QStringLiteral("favourite");
+const QString kStatesIconKey = QStringLiteral("icon");
+const QString kStatesViewsKey = QStringLiteral("views");
+const QString kStatesFlagsKey = QStringLiteral("flags");
+const QString kStatesTypeKey = QStringLiteral("type");
+const QString kStatesCategoryKey = QStringLiteral("category");
 
-using UIDBytes = std::array<std::uint8_t, 8>;
+using StatesUID = std::array<std::uint8_t, 8>;
 
 // The eight bytes a UID text of sixteen hexadecimal digits stands for; none for anything else.
-std::optional<UIDBytes> uidOfText(const QString& text)
+std::optional<StatesUID> statesUIDOfText(const QString& text)
 {
     if (text.size() != 16)
         return std::nullopt;
     for (const QChar c : text) {
-        if (!std::isxdigit(c.toLatin1()) || c.unicode() > 127)
+        const char16_t digit = c.unicode();
+        if (!((digit >= u'0' && digit <= u'9') || (digit >= u'a' && digit <= u'f') || (digit >= u'A' && digit <= u'F')))
             return std::nullopt;
     }
     const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
-    UIDBytes uid{};
+    StatesUID uid{};
     std::memcpy(uid.data(), bytes.constData(), uid.size());
     return uid;
 }
 
-QString textOfUID(const UIDBytes& uid)
+QString statesTextOfUID(const StatesUID& uid)
 {
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(uid.data()), qsizetype(uid.size())).toHex());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(uid.data()), qsizetype(uid.size())).toHex().toUpper());
 }
 
-std::uint32_t numberOf(const std::optional<QVariant>& value)
+std::uint32_t statesNumberOf(const std::optional<QVariant>& value)
 {
     return value ? std::uint32_t(value->toULongLong()) : 0;
 }
 
 // A number of the entry within the bounds of its field; none when it is no such number.
-std::optional<std::uint32_t> boundedNumber(const QJsonValue& value, double largest)
+std::optional<std::uint32_t> statesBoundedNumber(const QJsonValue& value, double largest)
 {
     if (value.isUndefined())
         return 0;
     const double number = value.toDouble(-1);
-    if (!value.isDouble() || number < 0 || number > largest || number != double(std::uint64_t(number)))
+    if (!value.isDouble() || !std::isfinite(number) || number < 0 || number > largest
+        || number != double(std::uint64_t(number)))
         return std::nullopt;
     return std::uint32_t(number);
 }
 
-std::optional<BackupRecordState> stateOf(const QJsonObject& entry)
+std::optional<BackupRecordState> statesEntryOf(const QJsonObject& entry)
 {
     BackupRecordState state;
-    const std::optional<UIDBytes> uid = uidOfText(entry.value(kUIDKey).toString());
+    const std::optional<StatesUID> uid = statesUIDOfText(entry.value(kStatesUIDKey).toString());
     if (!uid)
         return std::nullopt;
     state.uid = *uid;
-    const QJsonArray flags = entry.value(kFlagsKey).toArray();
-    const std::optional<std::uint32_t> numbers[] = {boundedNumber(entry.value(kIdKey), 4294967295.0),
-        boundedNumber(entry.value(kPalmKey), 4294967295.0), boundedNumber(entry.value(kIconKey), 65535.0),
-        boundedNumber(entry.value(kViewsKey), 65535.0), boundedNumber(flags.at(0), 65535.0),
-        boundedNumber(flags.at(1), 65535.0), boundedNumber(flags.at(2), 4294967295.0)};
+    const QJsonArray flags = entry.value(kStatesFlagsKey).toArray();
+    const std::optional<std::uint32_t> numbers[] = {statesBoundedNumber(entry.value(kStatesIdKey), 4294967295.0),
+        statesBoundedNumber(entry.value(kStatesPalmKey), 4294967295.0),
+        statesBoundedNumber(entry.value(kStatesIconKey), 65535.0),
+        statesBoundedNumber(entry.value(kStatesViewsKey), 65535.0), statesBoundedNumber(flags.at(0), 65535.0),
+        statesBoundedNumber(flags.at(1), 65535.0), statesBoundedNumber(flags.at(2), 4294967295.0)};
     for (const std::optional<std::uint32_t>& number : numbers) {
         if (!number)
             return std::nullopt;
@@ -110,10 +115,10 @@ std::optional<BackupRecordState> stateOf(const QJsonObject& entry)
     state.reserveFlagFirst = std::uint16_t(*numbers[4]);
     state.reserveFlagSecond = std::uint16_t(*numbers[5]);
     state.reserveFlagThird = *numbers[6];
-    state.localOnly = entry.value(kLocalOnlyKey).toBool(false);
-    state.favourite = entry.value(kFavouriteKey).toBool(false);
-    state.typeUID = uidOfText(entry.value(kTypeKey).toString());
-    state.categoryUID = uidOfText(entry.value(kCategoryKey).toString());
+    state.localOnly = entry.value(kStatesLocalOnlyKey).toBool(false);
+    state.favourite = entry.value(kStatesFavouriteKey).toBool(false);
+    state.typeUID = statesUIDOfText(entry.value(kStatesTypeKey).toString());
+    state.categoryUID = statesUIDOfText(entry.value(kStatesCategoryKey).toString());
     return state;
 }
 
@@ -123,21 +128,21 @@ void BackupRecordStates::append(const TessarinDataBaseWrapper::RecordValues& val
 {
     BackupRecordState state;
     // A record without a UID text of its own is given a new one, as the import would.
-    if (const std::optional<UIDBytes> uid = uidOfText(values(kItemUID).value_or(QVariant()).toString()))
+    if (const std::optional<StatesUID> uid = statesUIDOfText(values(kItemUID).value_or(QVariant()).toString()))
         state.uid = *uid;
     else
         UID_Create(state.uid.data());
-    state.recordNumber = numberOf(values(kRecordUniqueID));
-    state.palmUID = numberOf(values(kRecordPalmUID));
-    state.localOnly = numberOf(values(kRecordIsLocalOnly)) != 0;
-    state.favourite = numberOf(values(kRecordFavourite)) != 0;
-    state.iconNumber = std::uint16_t(numberOf(values(kItemIconID)));
-    state.viewCounter = std::uint16_t(numberOf(values(kRecordViewedCounter)));
-    state.reserveFlagFirst = std::uint16_t(numberOf(values(kItemReserveFlagFirst)));
-    state.reserveFlagSecond = std::uint16_t(numberOf(values(kItemReserveFlagSecond)));
-    state.reserveFlagThird = numberOf(values(kItemReserveFlagThird));
-    state.typeUID = uidOfText(values(kRecordTypeUID).value_or(QVariant()).toString());
-    state.categoryUID = uidOfText(values(kRecordCategoryUID).value_or(QVariant()).toString());
+    state.recordNumber = statesNumberOf(values(kRecordUniqueID));
+    state.palmUID = statesNumberOf(values(kRecordPalmUID));
+    state.localOnly = statesNumberOf(values(kRecordIsLocalOnly)) != 0;
+    state.favourite = statesNumberOf(values(kRecordFavourite)) != 0;
+    state.iconNumber = std::uint16_t(statesNumberOf(values(kItemIconID)));
+    state.viewCounter = std::uint16_t(statesNumberOf(values(kRecordViewedCounter)));
+    state.reserveFlagFirst = std::uint16_t(statesNumberOf(values(kItemReserveFlagFirst)));
+    state.reserveFlagSecond = std::uint16_t(statesNumberOf(values(kItemReserveFlagSecond)));
+    state.reserveFlagThird = statesNumberOf(values(kItemReserveFlagThird));
+    state.typeUID = statesUIDOfText(values(kRecordTypeUID).value_or(QVariant()).toString());
+    state.categoryUID = statesUIDOfText(values(kRecordCategoryUID).value_or(QVariant()).toString());
     m_states.push_back(state);
 }
 
@@ -145,19 +150,19 @@ QByteArray BackupRecordStates::toJson() const
 {
     QJsonArray records;
     for (const BackupRecordState& state : m_states) {
-        QJsonObject entry{{kUIDKey, textOfUID(state.uid)}, {kIdKey, double(state.recordNumber)},
-            {kPalmKey, double(state.palmUID)}, {kLocalOnlyKey, state.localOnly},
-            {kFavouriteKey, state.favourite}, {kIconKey, int(state.iconNumber)},
-            {kViewsKey, int(state.viewCounter)},
-            {kFlagsKey,
+        QJsonObject entry{{kStatesUIDKey, statesTextOfUID(state.uid)}, {kStatesIdKey, double(state.recordNumber)},
+            {kStatesPalmKey, double(state.palmUID)}, {kStatesLocalOnlyKey, state.localOnly},
+            {kStatesFavouriteKey, state.favourite}, {kStatesIconKey, int(state.iconNumber)},
+            {kStatesViewsKey, int(state.viewCounter)},
+            {kStatesFlagsKey,
                 QJsonArray{int(state.reserveFlagFirst), int(state.reserveFlagSecond), double(state.reserveFlagThird)}}};
         if (state.typeUID)
-            entry.insert(kTypeKey, textOfUID(*state.typeUID));
+            entry.insert(kStatesTypeKey, statesTextOfUID(*state.typeUID));
         if (state.categoryUID)
-            entry.insert(kCategoryKey, textOfUID(*state.categoryUID));
+            entry.insert(kStatesCategoryKey, statesTextOfUID(*state.categoryUID));
         records.append(entry);
     }
-    return QJsonDocument(QJsonObject{{kVersionKey, kStatesVersion}, {kRecordsKey, records}})
+    return QJsonDocument(QJsonObject{{kStatesVersionKey, kStatesVersion}, {kStatesRecordsKey, records}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -178,13 +183,13 @@ std::optional<BackupRecordStates> BackupRecordStates::read(const QString& path, 
         return refused();
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kLargestFile));
     const QJsonObject top = document.object();
-    if (!document.isObject() || top.value(kVersionKey).toInt() != kStatesVersion)
+    if (!document.isObject() || top.value(kStatesVersionKey).toInt() != kStatesVersion)
         return refused();
-    const QJsonArray records = top.value(kRecordsKey).toArray();
+    const QJsonArray records = top.value(kStatesRecordsKey).toArray();
     if (records.size() > kDBMaxItems)
         return refused();
     for (const QJsonValue& value : records) {
-        const std::optional<BackupRecordState> state = stateOf(value.toObject());
+        const std::optional<BackupRecordState> state = statesEntryOf(value.toObject());
         if (!state)
             return refused();
         states.m_states.push_back(*state);
@@ -218,7 +223,7 @@ bool BackupRecordStates::writeBeside(const QDir& work, const QString& iconsFolde
 {
     if (!AtomicFile::write(work.filePath(kFileName), toJson()))
         return false;
-    const QFileInfoList icons = plainFilesIn(iconsFolder);
+    const QFileInfoList icons = statesPlainFilesIn(iconsFolder);
     if (icons.isEmpty())
         return true;
     const QString copies = work.filePath(kIconsFolderName);
@@ -233,14 +238,14 @@ bool BackupRecordStates::writeBeside(const QDir& work, const QString& iconsFolde
 
 void BackupRecordStates::restoreIcons(const QString& besideFolder, TessarinDataBaseWrapper& facade)
 {
-    for (const QFileInfo& icon : plainFilesIn(QDir(besideFolder).filePath(kIconsFolderName))) {
+    for (const QFileInfo& icon : statesPlainFilesIn(QDir(besideFolder).filePath(kIconsFolderName))) {
         bool isNumber = false;
         const int number = icon.completeBaseName().toInt(&isNumber);
         if (!isNumber || icon.suffix() != QLatin1String("png") || number < TessarinDataBaseWrapper::kFirstCustomIcon
-            || icon.size() > kLargestIconFile || facade.getCustomIcon(number))
+            || icon.size() > kStatesLargestIconFile || facade.getCustomIcon(number))
             continue;
         QFile file(icon.filePath());
         if (file.open(QIODevice::ReadOnly))
-            (void)facade.addCustomIconsFromImage(file.read(kLargestIconFile), number);
+            (void)facade.addCustomIconsFromImage(file.read(kStatesLargestIconFile), number);
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // What Back Up keeps of each record beside its qRF text, which the text cannot carry: the ids the cloud account and
-// the devices know the record by, its local-only and favourite marks, its own icon, its counters and reserved flags, and the ids of
-// its type and category. Restore gives them back, so a restored record is the same record everywhere rather than a
-// new copy beside the old one, and a local-only record stays local-only. The entries follow the text's record lines
-// one for one; a backup without this file restores as a plain import. Nothing in it is a value of the record.
+// the devices know the record by, its local-only and favourite marks, its own icon, its counters and reserved flags,
+// and the ids of its type and category. Restore gives them back, so a restored record is the same record everywhere
+// rather than a new copy beside the old one, and a local-only record stays local-only. The entries follow the text's
+// record lines one for one; a backup without this file restores as a plain import. Nothing in it is a value of the
+// record.
 
 #include "facade/TessarinDataBaseWrapper.h"
 #include "portable/TessarinDatabaseFormat.h"
