@@ -345,7 +345,7 @@ void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& row
         }
         // Handed over to the writers, which then store it without copying it first.
         if (pipeline.deleted(i))
-            downloadCount(applied, facade.removeRecordWithDictionary(*record));
+            downloadCount(applied, facade.removeRecordDeletedOnCloud(*record));
         else if (facade.doesRecordExist(*record))
             downloadCount(applied, facade.replaceRecordWithDictionary(std::move(*record)));
         else

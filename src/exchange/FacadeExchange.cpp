@@ -1,5 +1,6 @@
 #include "exchange/FacadeExchange.h"
 
+#include "exchange/BackupRecordStates.h"
 #include "exchange/CSVExport.h"
 #include "exchange/ExchangeCodes.h"
 #include "exchange/FacadeRecordObjects.h"
@@ -16,6 +17,7 @@
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -183,6 +185,22 @@ int FacadeExchange::exportAsQRFFile(
     return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
         return TSNQRFExporter::exportRecordLinesToPath(
             *anyAttachment, facaderecords::storedQRFLines(m_facade, positions), target, password, destination);
+    });
+}
+
+int FacadeExchange::exportBackupArchive(const QString& path, const QString& password, int kind)
+{
+    const std::optional<bool> anyAttachment = facaderecords::anyRecordHasAttachment(m_facade, nullptr);
+    if (!anyAttachment)
+        return kFailed;
+    const QString icons = m_facade.pathToCustomIconFolder();
+    return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
+        // Filled as the lines are written, so the entries follow them one for one.
+        BackupRecordStates states;
+        const QRFRecordLines lines = facaderecords::storedQRFLines(m_facade, nullptr,
+            [&states](const TessarinDataBaseWrapper::RecordValues& values) { states.append(values); });
+        return TSNQRFExporter::exportRecordLinesToPath(*anyAttachment, lines, target, password, destination,
+            [&states, &icons](const QDir& work) { return states.writeBeside(work, icons); });
     });
 }
 
@@ -452,6 +470,16 @@ int FacadeExchange::restoreQRFFile(const QString& path, const QString& password)
             || CTessarinDatabase::SetCrib(stagedFile.toStdString(), crib) != kDBNoErr)
             return fail();
     }
+    const QString beside = QFileInfo(path).absolutePath();
+    bool statesReadable = true;
+    const std::optional<BackupRecordStates> states =
+        BackupRecordStates::read(QDir(beside).filePath(BackupRecordStates::kFileName), &statesReadable);
+    if (!statesReadable) {
+        facadeLog(QStringLiteral("restore : the record states beside the file cannot be read"));
+        return fail();
+    }
+    // Every restored record is stamped at this time or later.
+    const double restoredAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     AttachmentMap map;
     {
         CTessarinDatabase database(stagedFile.toStdString());
@@ -459,7 +487,8 @@ int FacadeExchange::restoreQRFFile(const QString& path, const QString& password)
             return fail();
         if (key)
             database.SetAnotherContext(&key->schedule());
-        const OSErr status = ImportFile(database, path, kQRF3FileType, optionalPassword(password), &map, nullptr);
+        const OSErr status = ImportFile(
+            database, path, kQRF3FileType, optionalPassword(password), &map, nullptr, states ? &*states : nullptr);
         if (status != kDBNoErr) {
             facadeLog(QStringLiteral("import error : %1").arg(StatusCode(status)));
             return fail();
@@ -473,5 +502,9 @@ int FacadeExchange::restoreQRFFile(const QString& path, const QString& password)
         return fail();
     // The staging folder now holds the replaced database and attachments.
     (void)QDir(staging).removeRecursively();
+    if (states) {
+        BackupRecordStates::restoreIcons(beside, m_facade);
+        m_facade.syncRestoredRecordsWithCloud(restoredAt);
+    }
     return kSuccess;
 }

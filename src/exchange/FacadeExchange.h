@@ -45,6 +45,10 @@ public:
     // takes its place, and is back when the export fails.
     int exportAsQRFFile(
         const TKIndexSet* selection, bool allRecords, const QString& path, const QString& password, int kind);
+    // Back Up's archive of every record (kind kQRFArchiveInFolder or kQRFArchiveToo): the qRF export, and beside
+    // its text what restoreQRFFile gives the records back that the text cannot carry (BackupRecordStates) with the
+    // custom icons.
+    int exportBackupArchive(const QString& path, const QString& password, int kind);
     // The same with the given record dictionaries.
     int exportAsQRFFileForSeletcedRecords(
         const QVariantList& records, bool allRecords, const QString& path, const QString& password, int kind);
@@ -75,7 +79,9 @@ public:
     // folder as "Files" beside it. False when the file could not be written.
     bool doBackupTotmpDir(const QString& path);
     // Replaces the current user's records and attachments by the file's, keeping the master password. The file is
-    // checked first and the new database built beside the old one; any failure leaves the old one as it was.
+    // checked first and the new database built beside the old one; any failure leaves the old one as it was. A
+    // backup's record states beside the file give the records back their ids and marks, its icons come back, and
+    // the next cloud synchronisation is a whole one; a file without them is restored as a plain import.
     int restoreQRFFile(const QString& path, const QString& password);
 
     // Tests: runs before each replacing step of a backup or restore with its name; false makes the step fail.

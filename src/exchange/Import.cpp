@@ -273,7 +273,8 @@ OSErr importEntries(CTessarinDatabase& database, const char* text, const char* e
 } // namespace
 
 OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
-    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names,
+    const BackupRecordStates* states)
 {
     end = textEnd(text, end);
     if (kind == kQRFUnknownVersionFileType)
@@ -288,6 +289,7 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
     ImportedRecordBatches batches(database, attachmentMap);
     ImportNames found;
     found.batches = &batches;
+    found.states = states;
     const OSErr status = importEntries(database, text, end, kind, cipher, names, found);
     // What was built before a failure is stored, as it would have been one record at a time.
     const OSErr stored = batches.flush();
@@ -306,7 +308,8 @@ std::pair<const char*, const char*> textOf(const ImportFileText& bytes)
 } // namespace
 
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
-    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names,
+    const BackupRecordStates* states)
 {
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
@@ -318,7 +321,7 @@ OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKin
         if (own != kUnrecognisedFileType)
             kind = own;
     }
-    return DoImport(database, text, end, kind, password, attachmentMap, names);
+    return DoImport(database, text, end, kind, password, attachmentMap, names, states);
 }
 
 OSErr GetFileTypeOfFile(const QString& path, int* kind)

@@ -32,15 +32,18 @@ const char* GetNextRecord(
 // header and password check: the password is tried as UTF-8 bytes, then as Mac OS Roman bytes when those differ;
 // without a password only a plain file passes. A failed check answers kImportPasswordErr and a qRF text of no known
 // version kImportVersionErr, both importing nothing. 1Password records go to the category "1Password". The first item
-// that cannot be made ends the import with kDBMemFullErr; what was stored before stays.
+// that cannot be made ends the import with kDBMemFullErr; what was stored before stays. A restore hands the states
+// its backup keeps of the records (ImportNames::states).
 OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
-    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names);
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names,
+    const BackupRecordStates* states = nullptr);
 
 // Reads the file (":/" resource paths too) and imports it: TopSecret as chosen, otherwise as the text's own kind
 // when recognised, else as the kind chosen. kFileNotFoundErr for a missing path or a folder; kDBMemFullErr, before
 // reading, for a file over kMaxImportFileSize.
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
-    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names);
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names,
+    const BackupRecordStates* states = nullptr);
 
 // The kind of the file by its first bytes (GetFileType after a UTF-8 byte-order mark) into `kind`; answers the code
 // of reading it (as ImportFile's).

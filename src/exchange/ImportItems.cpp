@@ -1,5 +1,6 @@
 #include "exchange/ImportItems.h"
 
+#include "exchange/BackupRecordStates.h"
 #include "exchange/ExportContext.h"
 #include "exchange/ImportedRecordBatches.h"
 
@@ -90,6 +91,24 @@ void importNamesFillTable(const CTessarinDatabase& database, bool isType, Import
         UID_Copy(bytes.data(), item->uid);
         table.emplace(std::string(name), bytes);
     }
+}
+
+// Gives `uid` the UID the restored record of the next record line had for its type (category), unless no backup
+// states are at hand, the entry names none, or an item of the file, live or deleted, holds it already.
+bool takeRestoredUID(const CTessarinDatabase& database, const ImportNames* names, bool isType, std::uint8_t* uid)
+{
+    const BackupRecordState* state = names && names->states ? names->states->at(names->recordOrdinal) : nullptr;
+    if (!state)
+        return false;
+    const std::optional<std::array<std::uint8_t, 8>>& restored = isType ? state->typeUID : state->categoryUID;
+    if (!restored || UID_IsNil(restored->data()))
+        return false;
+    DBRecord* holder = nullptr;
+    if (isType ? database.GetTypeByIDFromDBWithDeletedTypes(restored->data(), &holder)
+               : database.GetCategoryByIDWithDeletedCats(restored->data(), &holder))
+        return false;
+    UID_Copy(uid, restored->data());
+    return true;
 }
 
 // Finds the live item of the name (through the import's table when there is one) or stores the new one `make`
@@ -269,10 +288,14 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
             DBRecord* item = header.as<DBRecord>();
             DBRecord* holder = nullptr;
             // A renamed built-in type still holds the Web Logins UID: two live types must not share it.
-            if (importEqualsIgnoringCase(name, kWebLoginsName) && !database.GetTypeByID(webLoginsTypeUID(), &holder))
+            if (takeRestoredUID(database, names, true, item->uid)) {
+                // The type is the one the restored records were of.
+            } else if (importEqualsIgnoringCase(name, kWebLoginsName)
+                && !database.GetTypeByID(webLoginsTypeUID(), &holder)) {
                 UID_Copy(item->uid, webLoginsTypeUID());
-            else
+            } else {
                 UID_Create(item->uid);
+            }
             item->type.iconNumber = icon;
             item->type.fieldMask = mask;
         }
@@ -294,7 +317,8 @@ OSErr FindOrAddCategory(CTessarinDatabase& database, const std::string& name, st
     return findOrAdd(database, name, false, uid, names, [&](MemHandle block) {
         {
             const LockedHandle header(block);
-            UID_Create(header.as<DBRecord>()->uid);
+            if (!takeRestoredUID(database, names, false, header.as<DBRecord>()->uid))
+                UID_Create(header.as<DBRecord>()->uid);
         }
         return writeText(block, 0, name);
     });
@@ -321,6 +345,8 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     UID category{};
     if (const OSErr status = FindOrAddCategory(database, entry.category, category, &names); status != kDBNoErr)
         return status;
+    const std::size_t ordinal = names.recordOrdinal++;
+    const BackupRecordState* restored = names.states ? names.states->at(ordinal) : nullptr;
 
     std::string date;
     const std::vector<STReplacement> texts = importedTexts(entry, start, count, &names, date);
@@ -332,8 +358,13 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
         return kDBMemFullErr;
     std::uint32_t recordNumber = 0;
     const bool hasAttachment = entry.attachment.size() == 3 && !entry.attachment[0].empty();
-    if (hasAttachment)
+    if (restored && restored->recordNumber != 0) {
+        // A restore fills an empty file, whose numbers all pass through this table.
+        recordNumber = restored->recordNumber;
+        names.recordNumbers.insert(recordNumber);
+    } else if (hasAttachment) {
         recordNumber = database.NewRecordNumber(names.recordNumbers);
+    }
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
@@ -343,6 +374,11 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
         item->record.iconNumber = icon;
         item->record.fieldMask = mask;
         item->recordNumber = recordNumber;
+        if (restored) {
+            names.states->applyTo(ordinal, *item);
+            // An attachment's file is named by the number: it must be the one the record had.
+            item->recordNumber = recordNumber;
+        }
     }
 
     bool written = true;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class BackupRecordStates;
 class ImportedRecordBatches;
 
 // The built-in Web Logins type's UID (TSNUID::kWebLoginUID) as the record database file's bytes, read from that
@@ -49,6 +50,11 @@ struct ImportNames {
     std::optional<std::string> unfiledName;
     // Where records go when set: stored in batches (flushed before a new type or category is stored), not one by one.
     ImportedRecordBatches* batches = nullptr;
+    // A restore's record states (set only for a backup that has them): the nth record line's record takes the nth
+    // entry's ids and marks, and a type or category it makes takes the UID its record had when no live one holds it.
+    const BackupRecordStates* states = nullptr;
+    // The record lines met so far, skipped ones included.
+    std::size_t recordOrdinal = 0;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any

@@ -158,9 +158,11 @@ bool needsRecordObject(const RecordValues& values, std::string& room)
 
 namespace facaderecords {
 
-QRFRecordLines storedQRFLines(TessarinDataBaseWrapper& facade, const TKIndexSet* positions)
+QRFRecordLines storedQRFLines(TessarinDataBaseWrapper& facade, const TKIndexSet* positions,
+    std::function<void(const TessarinDataBaseWrapper::RecordValues& values)> observe)
 {
-    return [&facade, positions](const std::function<void(const QRFRecordLine& record)>& each) {
+    return [&facade, positions, observe = std::move(observe)](
+               const std::function<void(const QRFRecordLine& record)>& each) {
         RecordObjectsLinker linker(facade);
         // By the type's and the category's UID texts; the records of a list use a few of each.
         std::map<std::string, std::shared_ptr<const TSNType>, std::less<>> types;
@@ -168,6 +170,8 @@ QRFRecordLines storedQRFLines(TessarinDataBaseWrapper& facade, const TKIndexSet*
         std::string room;
         const LineKeys& keys = lineKeys();
         const FacadeResult read = facade.visitRecordValues(positions, [&](const RecordValues& values) {
+            if (observe)
+                observe(values);
             if (needsRecordObject(values, room)) {
                 each(QRFObjectLine(linker.linked(TSNRecord::recordFromValues(values),
                     values(kRecordTypeUID).value_or(QVariant()).toString(),

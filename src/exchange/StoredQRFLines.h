@@ -11,7 +11,9 @@
 namespace facaderecords {
 
 // The records at the positions (every record without any), read under the facade's lock while the lines are
-// written; the source answers false, writing nothing, for a position past the list.
-QRFRecordLines storedQRFLines(TessarinDataBaseWrapper& facade, const TKIndexSet* positions);
+// written; the source answers false, writing nothing, for a position past the list. `observe`, when given, is shown
+// each record's values just before its line.
+QRFRecordLines storedQRFLines(TessarinDataBaseWrapper& facade, const TKIndexSet* positions,
+    std::function<void(const TessarinDataBaseWrapper::RecordValues& values)> observe = {});
 
 } // namespace facaderecords

@@ -97,10 +97,10 @@ void TSNQRFExporter::forgetTypeLines()
 }
 
 bool TSNQRFExporter::exportRecordLinesToPath(bool anyAttachment, const QRFRecordLines& lines, const QString& path,
-    const QString& password, Destination destination)
+    const QString& password, Destination destination, const FilesBeside& beside)
 {
     TSNQRFExporter exporter;
-    return exporter.exportLinesWithPassword(anyAttachment, lines, password, path, destination);
+    return exporter.exportLinesWithPassword(anyAttachment, lines, password, path, destination, beside);
 }
 
 bool TSNQRFExporter::exportRecordsWithPassword(
@@ -111,7 +111,7 @@ bool TSNQRFExporter::exportRecordsWithPassword(
 }
 
 bool TSNQRFExporter::exportLinesWithPassword(bool anyAttachment, const QRFRecordLines& lines, const QString& password,
-    const QString& filePath, Destination destination)
+    const QString& filePath, Destination destination, const FilesBeside& beside)
 {
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
@@ -128,7 +128,7 @@ bool TSNQRFExporter::exportLinesWithPassword(bool anyAttachment, const QRFRecord
 
     m_isVersion4 = anyAttachment;
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
-    const QString problem = writeArchive(lines, BlowfishWrapper(password), name, work, archive);
+    const QString problem = writeArchive(lines, BlowfishWrapper(password), name, work, archive, beside);
     if (!problem.isEmpty())
         return failed(problem);
     return placeArchive(archive, path, destination);
@@ -141,13 +141,13 @@ bool TSNQRFExporter::failed(const QString& step)
 }
 
 QString TSNQRFExporter::writeArchive(const QRFRecordLines& lines, const BlowfishWrapper& cipher, const QString& name,
-    const QDir& work, const QString& archive)
+    const QDir& work, const QString& archive, const FilesBeside& beside)
 {
     ArchiveWriting writing;
     const ZipArchive::Result zipped = ZipArchive::createWorkZipFileAsMade(
         archive, name + QStringLiteral(".qrf"),
         [&](const ZipArchive::PieceWriter& toArchive) {
-            return writeArchiveText(toArchive, lines, cipher, work, writing);
+            return writeArchiveText(toArchive, lines, cipher, work, writing, beside);
         },
         work.path(), ZipArchive::Compression::Fast);
     if (!writing.read)
@@ -156,6 +156,8 @@ QString TSNQRFExporter::writeArchive(const QRFRecordLines& lines, const Blowfish
         return QStringLiteral("the qRF text could not be written (%1)").arg(exportStatusName(writing.written));
     if (!writing.filesFolderMade)
         return QStringLiteral("the attachment folder could not be made");
+    if (!writing.besideWritten)
+        return QStringLiteral("the files beside the text could not be written");
     if (zipped != ZipArchive::Result::Ok)
         return QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped));
     return {};
@@ -165,7 +167,7 @@ QString TSNQRFExporter::writeArchive(const QRFRecordLines& lines, const Blowfish
 // whole in memory nor in a file; of the records only those with an attachment are kept past their line, for their
 // files, which go into the work folder to be zipped after the text.
 bool TSNQRFExporter::writeArchiveText(const ZipArchive::PieceWriter& toArchive, const QRFRecordLines& lines,
-    const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing)
+    const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing, const FilesBeside& beside)
 {
     const ExportPieceWriter write = [&toArchive](
                                         std::string_view piece) { return toArchive(piece) ? kFileNoErr : kFileIOErr; };
@@ -194,6 +196,10 @@ bool TSNQRFExporter::writeArchiveText(const ZipArchive::PieceWriter& toArchive, 
         if (!writing.filesFolderMade)
             return false;
         copyAttachments(withAttachments, filesFolder);
+    }
+    if (beside) {
+        writing.besideWritten = beside(work);
+        return writing.besideWritten;
     }
     return true;
 }

@@ -49,10 +49,14 @@ public:
     static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
         Destination destination = Destination::Path);
 
+    // Writes files into the work folder that the archive holds beside the text; called once the text is written.
+    // False fails the export.
+    using FilesBeside = std::function<bool(const QDir& work)>;
+
     // The same export with the records from the source, each gone once its line is written; `anyAttachment` says
     // whether a record of them has an attachment (the text's version depends on it).
     static bool exportRecordLinesToPath(bool anyAttachment, const QRFRecordLines& lines, const QString& path,
-        const QString& password, Destination destination = Destination::Path);
+        const QString& password, Destination destination = Destination::Path, const FilesBeside& beside = {});
 
     TSNQRFExporter();
     ~TSNQRFExporter();
@@ -86,18 +90,19 @@ private:
     // Hands what the text holds to the writer and wipes it, keeping its room for the next piece.
     OSErr handOverText(const ExportPieceWriter& write);
     bool exportLinesWithPassword(bool anyAttachment, const QRFRecordLines& lines, const QString& password,
-        const QString& filePath, Destination destination);
+        const QString& filePath, Destination destination, const FilesBeside& beside = {});
     // The steps of an export: the archive made in the work folder (an empty answer, or the step that failed), its
     // text and attachment files, and the archive put in place. A failure is logged by its step and answers false.
     struct ArchiveWriting {
         bool read = true;
         OSErr written = kFileNoErr;
         bool filesFolderMade = true;
+        bool besideWritten = true;
     };
     QString writeArchive(const QRFRecordLines& lines, const BlowfishWrapper& cipher, const QString& name,
-        const QDir& work, const QString& archive);
+        const QDir& work, const QString& archive, const FilesBeside& beside);
     bool writeArchiveText(const ZipArchive::PieceWriter& toArchive, const QRFRecordLines& lines,
-        const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing);
+        const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing, const FilesBeside& beside);
     bool placeArchive(const QString& archive, const QString& path, Destination destination);
     static bool failed(const QString& step);
     void wipeText();

@@ -498,6 +498,11 @@ public:
     // Sends everything again at the next synchronisation: every stored item marked for upload (the file is saved),
     // every custom icon copied for upload, and the default user's last sync time set to 0.
     void syncAllrecordsWithCloud();
+    // After a restore begun at `restoredAt` (seconds since 1970) that gave the records back their ids: the restored
+    // items are marked for upload as they were made, every custom icon is copied for upload, the next download asks
+    // for everything, so this installation learns what the account holds that it no longer has, and the time is kept
+    // for removeRecordDeletedOnCloud.
+    void syncRestoredRecordsWithCloud(double restoredAt);
 
     // --- Properties set and read by other subsystems ---
     std::optional<QVariantList> mSyncResultsArray() const;
@@ -905,6 +910,10 @@ public:
     // Removes the listed record with the dictionary's "RecordUniqueID" as removeRecordAtIndex does: BadInput when no
     // stored record matches or it is not in the record list (its stored item then gets the cloud-sync flag 0).
     [[nodiscard]] FacadeResult removeRecordWithDictionary(const QVariantMap& record);
+    // The same for the cloud download's deletion, except that a deletion made before the last restore leaves a
+    // record the restore brought back and that was not uploaded since (OlderThanStored): the person asked for the
+    // backup's records, and the next upload sends the record again.
+    [[nodiscard]] FacadeResult removeRecordDeletedOnCloud(const QVariantMap& record);
     // Removes the record at the index on behalf of the side that removed it: attachment file gone, item marked
     // deleted with the cloud-sync flag 0 and its time stamp kept (so the removal is not sent back), no event. Success,
     // or BadInput for an index without a record.

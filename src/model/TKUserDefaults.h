@@ -43,6 +43,8 @@ public:
 
     static inline const QString kCloudSyncUsersList = QStringLiteral("CloudSyncUsersList");
     static inline const QString kLastUpdatedTimestamp = QStringLiteral("Last Updated Timestamp");
+    // A user's setting: when (seconds since 1970) a restore last gave the records back their ids.
+    static inline const QString kRestoredTimestamp = QStringLiteral("Restored Timestamp");
     // Keys of the system defaults.
     static inline const QString kFontKey = QStringLiteral("Font");
     static inline const QString kFontSizeKey = QStringLiteral("Font Size");

@@ -26,11 +26,13 @@
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -1106,6 +1108,85 @@ TEST_P(BackupRestoreTest, AWrongPasswordChangesNothingAndTheRightOneBringsTheBac
     EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
     // The unpacked archive is gone again.
     EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Each record by what makes it the same record to the cloud account and the devices, and its own marks and icon.
+std::string recordStates(TessarinDataBaseWrapper& side)
+{
+    QStringList states;
+    for (const QVariant& entry : side.mItems()) {
+        const QVariantMap record = entry.toMap();
+        QStringList values;
+        for (const QString& key : {fieldKey(0), kItemUID, kRecordTypeUID, kRecordCategoryUID})
+            values << record.value(key).toString();
+        // A number the list leaves out is 0.
+        for (const QString& key : {kRecordUniqueID, kRecordPalmUID, kRecordIsLocalOnly, kRecordFavourite, kItemIconID})
+            values << QString::number(record.value(key).toLongLong());
+        states << values.join(u'|');
+    }
+    states.sort();
+    return states.join(u'\n').toStdString();
+}
+
+TEST_P(BackupRestoreTest, EveryRecordComesBackWithItsIdsMarksAndOwnIcon)
+{
+    const QStringList titles = GuiFixture::recordTitles();
+    if (GetParam())
+        attachStoredFile(titles.at(3), QStringLiteral("policy.pdf"), QByteArray("policy bytes"));
+    // A record shows a custom icon of its own.
+    constexpr int kOwnIcon = TessarinDataBaseWrapper::kFirstCustomIcon + 4;
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 140, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(facade().addCustomIconsFromImage(png, kOwnIcon));
+    QVariantMap record = data->storedRecord(titles.at(4));
+    record.insert(kItemIconID, kOwnIcon);
+    ASSERT_EQ(facade().replaceItem(record, itemIndexOf(titles.at(4)), false), FacadeResult::Success);
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    const std::string backedUp = recordStates(facade());
+    ASSERT_NE(backedUp.find("Office wiki|"), std::string::npos);
+    const QImage icon = facade().getCustomIcon(kOwnIcon)->convertToFormat(QImage::Format_ARGB32);
+
+    const QString path = file(QStringLiteral("backup.zip"));
+    backUpTo(path);
+    const QStringList entries = ziptest::entryNames(path);
+    EXPECT_TRUE(entries.contains(QStringLiteral("RecordStates.json"))) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Icons/%1.png").arg(kOwnIcon))) << entries.join(u' ').toStdString();
+
+    // A record deleted since, and the icon file gone as on a new computer.
+    ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(titles.at(2)), false), FacadeResult::Success);
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    ASSERT_TRUE(QFile::remove(QDir(facade().iconsFolder()).filePath(QStringLiteral("%1.png").arg(kOwnIcon))));
+    restoreFrom(path, {kExportPassword}, [] {});
+    EXPECT_EQ(recordStates(facade()), backedUp);
+    const std::optional<QImage> back = facade().getCustomIcon(kOwnIcon);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->convertToFormat(QImage::Format_ARGB32), icon);
+}
+
+TEST_F(ExportFixture, AnArchiveWithoutRecordStatesStillRestoresEveryRecord)
+{
+    // A qRF export, as an older Back Up wrote its archive: the text and nothing beside it.
+    const QString path = file(QStringLiteral("older.zip"));
+    ASSERT_EQ(
+        FacadeExchange(facade()).exportAsQRFFile(nullptr, true, path, kExportPassword, FacadeExchange::kQRFArchiveToo),
+        FacadeExchange::kSuccess);
+    ASSERT_FALSE(ziptest::entryNames(path).contains(QStringLiteral("RecordStates.json")));
+    const QStringList titles = GuiFixture::recordTitles();
+    ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(titles.at(0)), false), FacadeResult::Success);
+
+    alerts.answerNext(kAlertOtherReturn); // Yes
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
+    importChosen(kRestoreMenuItemTag, path);
+    QStringList restored;
+    for (const QVariant& entry : facade().mItems())
+        restored << entry.toMap().value(fieldKey(0)).toString();
+    restored.sort();
+    QStringList expected = titles;
+    expected.sort();
+    EXPECT_EQ(restored, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

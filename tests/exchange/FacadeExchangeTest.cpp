@@ -1057,6 +1057,7 @@ struct RestoreFailure {
     const char* password;
     bool corrupt;
     const char* failingStep; // FacadeExchange step, or "exchange" for the file system's exchange
+    const char* recordStates = nullptr; // a record states file beside the backup: it cannot be ours
 };
 
 class RestoreFailureTest : public RestoreTest, public ::testing::WithParamInterface<RestoreFailure> { };
@@ -1081,6 +1082,11 @@ TEST_P(RestoreFailureTest, LeavesTheDatabaseAttachmentsAndPasswordAsTheyWere)
         bytes.replace("-v4.0", "-v9.9");
         path = homePath(QStringLiteral("corrupt/corrupt.qrf"));
         ASSERT_TRUE(writeAll(path, bytes));
+    }
+    if (testCase.recordStates) {
+        path = homePath(QStringLiteral("states/backup.qrf"));
+        ASSERT_TRUE(writeAll(path, readAll(m_backup)));
+        ASSERT_TRUE(writeAll(homePath(QStringLiteral("states/RecordStates.json")), testCase.recordStates));
     }
     const QString step = QString::fromLatin1(testCase.failingStep);
     if (step == QLatin1String("exchange")) {
@@ -1108,7 +1114,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, RestoreFailureTest,
     ::testing::Values(RestoreFailure{"wrongPassword", "B", false, ""}, RestoreFailure{"corruptFile", "A", true, ""},
         RestoreFailure{"importFails", "A", false, "restore import"},
         RestoreFailure{"swapRefused", "A", false, "restore swap"},
-        RestoreFailure{"secondExchangeFails", "A", false, "exchange"}),
+        RestoreFailure{"secondExchangeFails", "A", false, "exchange"},
+        RestoreFailure{"recordStatesNotJson", "A", false, "", "{\"version\":1,\"records\":["},
+        RestoreFailure{"recordStatesOfAnotherVersion", "A", false, "", "{\"version\":2,\"records\":[]}"},
+        RestoreFailure{"recordStatesWithoutAUID", "A", false, "", "{\"version\":1,\"records\":[{\"id\":5}]}"},
+        RestoreFailure{"recordStatesWithANumberTooLarge", "A", false, "",
+            "{\"version\":1,\"records\":[{\"uid\":\"0123456789ABCDEF\",\"icon\":70000}]}"}),
     [](const ::testing::TestParamInfo<RestoreFailure>& testCase) { return std::string(testCase.param.name); });
 
 // --- Sample records ---

@@ -567,6 +567,9 @@ TKController::ExportAnswer TKController::runExportPasswordSheet(
     } else if (scope == kExportScopeListed || scope == kExportScopeSelected) {
         const TKIndexSet listed = m_browser->indexSetForExporting(scope == kExportScopeListed);
         result = exchange.exportAsQRFFile(&listed, false, path, password, kind);
+    } else if (use == ExportPasswordUse::Backup) {
+        // A backup keeps what Restore needs to give the records back as they were, beside the qRF text.
+        result = exchange.exportBackupArchive(path, password, kind);
     } else {
         result = exchange.exportAsQRFFile(nullptr, true, path, password, kind);
     }

@@ -48,6 +48,16 @@ void TessarinDataBaseWrapper::syncAllrecordsWithCloud()
     store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp, getDefaultUser());
 }
 
+void TessarinDataBaseWrapper::syncRestoredRecordsWithCloud(double restoredAt)
+{
+    const Guard hold = lockFacade();
+    // The settings are the cloud user's (the store's hook names the user); without one they are not kept.
+    // A local-only record was restored unmarked, and stays so: marking every item would send it.
+    CloudHooks::copyAllCustomIconToCustomSyncIconFolder(pathToCustomIconFolder(), pathToCustomCloudSyncIconFolder());
+    store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp);
+    store().setSyncValue(restoredAt, TKUserDefaults::kRestoredTimestamp);
+}
+
 void TessarinDataBaseWrapper::markEveryItemForCloudSync(const QString& caller)
 {
     if (!m_database || !m_database->IsFileOpen())

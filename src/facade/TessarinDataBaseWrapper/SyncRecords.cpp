@@ -256,6 +256,17 @@ FacadeResult TessarinDataBaseWrapper::removeRecordWithDictionary(const QVariantM
     return index < 0 ? FacadeResult::BadInput : removeRecordAtIndex(std::uint32_t(index));
 }
 
+FacadeResult TessarinDataBaseWrapper::removeRecordDeletedOnCloud(const QVariantMap& record)
+{
+    const Guard hold = lockFacade();
+    const DBRecord* stored = matchingRecord(record);
+    const double restoredAt = store().getSyncObjectForKey(TKUserDefaults::kRestoredTimestamp).toDouble();
+    if (stored && stored->cloudSync == 1 && restoredAt > 0 && stored->timestamp >= restoredAt
+        && StoredTypeItems::finiteTimestamp(record.value(kItemTimestamp)) < restoredAt)
+        return FacadeResult::OlderThanStored;
+    return removeRecordWithDictionary(record);
+}
+
 FacadeResult TessarinDataBaseWrapper::removeRecordAtIndex(std::uint32_t index)
 {
     const Guard hold = lockFacade();

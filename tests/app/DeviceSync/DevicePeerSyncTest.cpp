@@ -4,9 +4,12 @@
 
 #include "device-peer/PeerDatabase.h"
 #include "device-peer/WifiPeerSync.h"
+#include "exchange/FacadeExchange.h"
+#include "exchange/UnpackedQRFArchive.h"
 #include "model/DebugLogWriter.h"
 #include "model/SettingsKeys.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -165,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(Choices, FirstPeerSyncTest,
         FirstSyncRow{"AndroidDeviceOverridesDesktop", WifiKind::Android, 1, SyncDirection::DeviceOverridesDesktop},
         FirstSyncRow{"AndroidNothingChosen", WifiKind::Android, std::nullopt, SyncDirection::TwoWay}),
     [](const ::testing::TestParamInfo<FirstSyncRow>& row) { return std::string(row.param.name); });
+
+// Back Up and Restore on a desktop that synced with the device before: the next sync finds the same records on both
+// sides, so neither holds a record twice.
+TEST_F(DevicePeerSyncTest, AfterARestoreTheNextSyncHoldsEachRecordOnce)
+{
+    const QStringList peerOwn{QStringLiteral("Ferry pass"), QStringLiteral("Locker")};
+    peerWith(peerOwn);
+    ASSERT_TRUE(peerSyncs(WifiKind::IPhone).synced);
+    const QStringList desktopBefore = recordTitles();
+    const QStringList peerBefore = peerTitles();
+    ASSERT_EQ(desktopBefore, sortedUnion(desktopBefore, peerOwn));
+
+    const QString archive = homePath(QStringLiteral("backup.zip"));
+    const QString password = QStringLiteral("Backup pass 7");
+    ASSERT_EQ(FacadeExchange(facade()).exportBackupArchive(archive, password, FacadeExchange::kQRFArchiveToo),
+        FacadeExchange::kSuccess);
+    {
+        const UnpackedQRFArchive unpacked(archive);
+        ASSERT_EQ(unpacked.result(), ZipArchive::Result::Ok);
+        ASSERT_EQ(FacadeExchange(facade()).restoreQRFFile(
+                      QDir(unpacked.qrfFolder()).filePath(QStringLiteral("backup.qrf")), password),
+            FacadeExchange::kSuccess);
+    }
+    ASSERT_EQ(recordTitles(), desktopBefore);
+
+    const devicepeer::WifiSyncReport after = peerSyncs(WifiKind::IPhone);
+
+    ASSERT_TRUE(after.synced) << after.lines.join(QLatin1Char('\n')).toStdString();
+    const auto shown = [](const QStringList& titles) { return titles.join(QLatin1Char('|')).toStdString(); };
+    EXPECT_EQ(shown(recordTitles()), shown(desktopBefore));
+    EXPECT_EQ(shown(peerTitles()), shown(peerBefore));
+}
 
 // A device whose sync password the desktop refuses: the peer is told, both sides keep what they held, the event log
 // says why, and the debug log says the session left nothing to put back.
