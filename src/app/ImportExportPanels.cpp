@@ -101,8 +101,9 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
     importSQRFPasswordPanel->body()->addWidget(btnOverwrite);
     importSQRFPasswordPanel->addButtons();
 
-    mqrfImportPasswordPanel = new ExchangePanel(parent, QStringLiteral("mqrfImportPasswordPanel"), tr("Import qRF"),
-        tr("This qRF file is protected. Enter the password it was exported with."));
+    mqrfImportPasswordPanel =
+        new ExchangePanel(parent, QStringLiteral("mqrfImportPasswordPanel"), QString(), QString());
+    prepareImportPasswordPanel(ImportPasswordUse::Import);
     mqrfImportPasswordField =
         mqrfImportPasswordPanel->addPasswordField(QStringLiteral("mqrfImportPasswordField"), tr("Password:"));
     mqrfImportPasswordPanel->addButtons();
@@ -193,6 +194,19 @@ void ImportExportPanels::prepareExportPasswordPanel(ExportPasswordUse use)
         mqrfExportPasswordPanel->setWindowTitle(tr("Export"));
         mqrfExportPasswordPanel->message()->setText(
             tr("Enter a password to protect the exported file. It is needed to import the file again."));
+    }
+}
+
+void ImportExportPanels::prepareImportPasswordPanel(ImportPasswordUse use)
+{
+    if (use == ImportPasswordUse::Restore) {
+        mqrfImportPasswordPanel->setWindowTitle(tr("Restore Backup"));
+        mqrfImportPasswordPanel->message()->setText(
+            tr("This backup is protected. Enter the backup's password to restore it."));
+    } else {
+        mqrfImportPasswordPanel->setWindowTitle(tr("Import qRF"));
+        mqrfImportPasswordPanel->message()->setText(
+            tr("This qRF file is protected. Enter the password it was exported with."));
     }
 }
 

@@ -43,6 +43,8 @@ private:
 
 // What the export password sheet asks a password for: it says so in its title and message.
 enum class ExportPasswordUse { Export, Backup };
+// What the qRF import password panel asks a password for: a protected file to import, or a backup to restore.
+enum class ImportPasswordUse { Import, Restore };
 
 // Every panel of the commands, made once with the main window as parent; the children carry the outlet names.
 class ImportExportPanels {
@@ -80,6 +82,8 @@ public:
 
     // Titles the export password sheet, and says what its password protects, for the use.
     void prepareExportPasswordPanel(ExportPasswordUse use);
+    // Titles the qRF import password panel, and says whose password it asks, for the use.
+    void prepareImportPasswordPanel(ImportPasswordUse use);
     // Fills the imported-items panel with the names, its label counting them, and scrolls to the top.
     void fillImportedItems(const QStringList& names);
     // Fills the summary table from an sQRF import summary; the refusals' line shows only when some were refused.

@@ -27,6 +27,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
 #include "widgets/Pasteboard.h"
+#include "widgets/STToast.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,7 @@ void TKController::awakeFromNib()
 {
     if (m_mainWindow == nullptr) {
         m_mainWindow = new MainWindow();
+        STToast::setAnchorWindow(m_mainWindow);
         m_browser->setFilterBar(m_mainWindow);
         m_browser->setRecordViews(m_mainWindow);
         m_browser->setListMayShow([this] { return !m_shouldLockInfoDisplay && m_shouldCreateDatabase; });

@@ -173,8 +173,6 @@ void TSNCategoriesViewController::tableViewSelectionDidChange()
         m_isAdding = true;
         m_categoryNameField->clear();
         m_categoryNameField->setReadOnly(false);
-        // The person chose to add one: the name is typed next.
-        m_categoryNameField->setFocus(Qt::OtherFocusReason);
     } else if (const std::optional<QVariantMap> category = selectedCategory()) {
         m_isAdding = false;
         m_categoryNameField->setText(category->value(kItemName).toString());
@@ -182,6 +180,10 @@ void TSNCategoriesViewController::tableViewSelectionDidChange()
     }
     updateBottomView();
     updateBottomButtonForUnfiled();
+    // The person chose to add one: the name is typed next. Only once the field is enabled again (it is not while
+    // Unfiled was shown), as a disabled field takes no focus.
+    if (m_selectedRow == 0)
+        m_categoryNameField->setFocus(Qt::OtherFocusReason);
 }
 
 void TSNCategoriesViewController::reloadData()

@@ -40,6 +40,11 @@ void STToast::setFont(const QFont& font)
     toast.m_font = font;
 }
 
+void STToast::setAnchorWindow(QWidget* window)
+{
+    sharedObject().m_anchor = window;
+}
+
 QFont STToast::defaultFont()
 {
     QFont font(QStringLiteral("Helvetica Neue"));
@@ -53,12 +58,22 @@ QFont STToast::currentFont() const
     return m_font;
 }
 
-QRect STToast::toastFrame(const QSize& textSize, const QRect& screen)
+QRect STToast::toastFrame(const QSize& textSize, const QRect& area)
 {
     const int width = textSize.width() + 70;
     const int height = textSize.height() + 10;
-    const int bottom = screen.y() + screen.height() - screen.height() / 4;
-    return {screen.x() + (screen.width() - width) / 2, bottom - height, width, height};
+    const int bottom = area.y() + area.height() - area.height() / 4;
+    return {area.x() + (area.width() - width) / 2, bottom - height, width, height};
+}
+
+QRect STToast::placementArea() const
+{
+    // Over the window the person looks at: a toast placed by the screen sits apart from a window moved aside, or
+    // half outside it.
+    if (m_anchor && m_anchor->isVisible() && !m_anchor->isMinimized())
+        return m_anchor->frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 void STToast::buildWindow()
@@ -94,8 +109,7 @@ void STToast::displayToast(const QString& message)
     const QFont font = currentFont();
     m_text->setFont(font);
     const QSize textSize = QFontMetrics(font).size(0, message);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect frame = toastFrame(textSize, screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+    const QRect frame = toastFrame(textSize, placementArea());
 
     m_window->setGeometry(frame);
     m_box->setGeometry(0, 0, frame.width(), frame.height());

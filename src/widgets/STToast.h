@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -14,9 +15,9 @@ class QThread;
 class QWidget;
 class TSNView;
 
-// The short message that shows over the screen for a moment and hides by itself ("Record Saved!", "Copied to
-// clipboard"). One shared toast for the process; show() may be called from any thread, and everything it does
-// with the window happens on the main thread.
+// The short message that shows over the main window (over the screen while there is none) for a moment and hides by
+// itself ("Record Saved!", "Copied to clipboard"). One shared toast for the process; show() may be called from any
+// thread, and everything it does with the window happens on the main thread.
 class STToast : public QObject {
     Q_OBJECT
 
@@ -29,11 +30,15 @@ public:
     // Sets the shared toast's font (from any thread; the next message uses it).
     static void setFont(const QFont& font);
 
+    // Main thread: the window the toast is placed over while it is shown (the application's main window).
+    static void setAnchorWindow(QWidget* window);
+
     // "Helvetica Neue" at 16 pixels, or what fontconfig puts in its place.
     static QFont defaultFont();
-    // The toast for text of the size on the screen: the text grown by 35 on the left and right and 5 at the top and
-    // bottom, centred horizontally, its bottom edge a quarter of the screen's height above the screen's bottom.
-    static QRect toastFrame(const QSize& textSize, const QRect& screen);
+    // The toast for text of the size over the area (the main window's frame, or the screen): the text grown by 35 on
+    // the left and right and 5 at the top and bottom, centred horizontally, its bottom edge a quarter of the area's
+    // height above the area's bottom.
+    static QRect toastFrame(const QSize& textSize, const QRect& area);
 
     // Main thread: lays out and shows one message; hides it kVisibleMs later (an earlier pending hide is dropped).
     void displayToast(const QString& message);
@@ -49,10 +54,13 @@ private:
     STToast();
     void buildWindow();
     QFont currentFont() const;
+    // The shown anchor window's frame, otherwise the primary screen's.
+    QRect placementArea() const;
 
     mutable std::mutex m_fontLock;
     QFont m_font;
     QWidget* m_window = nullptr;
+    QPointer<QWidget> m_anchor;
     TSNView* m_box = nullptr;
     QLabel* m_text = nullptr;
     Scheduler::CallId m_hideCall = 0;

@@ -104,13 +104,19 @@ TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
     EXPECT_EQ(countOf(*editor, GuiFixture::kPersonalUID), QStringLiteral("2"));
 }
 
-// The keyboard in the category editor: choosing "+ Add New Category" puts the keyboard in the name field, and Return
-// there saves as Save does, a new category as a renamed one.
+// The keyboard in the category editor: choosing "+ Add New Category" with a click puts the keyboard in the name field,
+// whichever row was chosen before, and Return there saves as Save does, a new category as a renamed one.
 struct CategoryKeysCase {
     const char* name;
     const char* chosen; // the listed category whose row is clicked and renamed; nullptr: the add row
     QString typed;
+    const char* before = nullptr; // a listed category whose row is clicked first; nullptr: the row shown at first
 };
+
+void PrintTo(const CategoryKeysCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 QStringList categoryKeysStoredNames(TessarinDataBaseWrapper& wrapper)
 {
@@ -137,18 +143,22 @@ TEST_P(CategoryKeysTest, TheAddRowFocusesTheNameAndReturnSaves)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     auto* list = widgetNamed<QListView>(editor, QStringLiteral("categoryListTableView"));
     auto* field = widgetNamed<QLineEdit>(editor, QStringLiteral("categoryNameField"));
-    int row = 0;
-    if (const char* chosen = GetParam().chosen) {
+    const auto rowNamed = [editor](const char* name) {
         const QVariantList listed = editor->categoriesArray();
-        row = -1;
         for (qsizetype at = 0; at < listed.size(); ++at)
-            if (listed.at(at).toMap().value(kItemName).toString() == QLatin1String(chosen))
-                row = int(at) + 1;
-        ASSERT_GT(row, 0) << chosen;
-    }
-    list->setFocus();
-    const QRect rowRect = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+            if (listed.at(at).toMap().value(kItemName).toString() == QLatin1String(name))
+                return int(at) + 1;
+        ADD_FAILURE() << "not listed: " << name;
+        return 0;
+    };
+    const int row = GetParam().chosen != nullptr ? rowNamed(GetParam().chosen) : 0;
+    const auto clickRow = [list](int at) {
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(at, 0)).center());
+    };
+    if (GetParam().before != nullptr)
+        clickRow(rowNamed(GetParam().before));
+    clickRow(row);
     ASSERT_EQ(editor->selectedRow(), row);
     if (GetParam().chosen == nullptr) {
         EXPECT_EQ(QApplication::focusWidget(), field) << "the name field does not take the keyboard";
@@ -165,6 +175,8 @@ TEST_P(CategoryKeysTest, TheAddRowFocusesTheNameAndReturnSaves)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CategoryKeysTest,
     ::testing::Values(CategoryKeysCase{"Adding", nullptr, QStringLiteral("Travel")},
+        CategoryKeysCase{"AddingAfterUnfiled", nullptr, QStringLiteral("Travel"), "Unfiled"},
+        CategoryKeysCase{"AddingAfterAnother", nullptr, QStringLiteral("Travel"), "Personal"},
         CategoryKeysCase{"Renaming", "Business", QStringLiteral("Work")}),
     [](const ::testing::TestParamInfo<CategoryKeysCase>& testCase) { return std::string(testCase.param.name); });
 

@@ -1226,6 +1226,39 @@ TEST_F(BackupRestoreTest, AnAttachmentTheBackupDidNotCarryIsShownAsNotOnThisComp
     EXPECT_EQ(row->attachmentMenu(), nullptr);
 }
 
+// Restore's password panel asks for the backup's password, not for a file's export password, and a restore that was
+// done is said in passing; an import later asks for the file's password again.
+TEST_F(BackupRestoreTest, RestoreAsksForTheBackupsPasswordAndSaysWhenItRestored)
+{
+    const QString path = file(QStringLiteral("backup.zip"));
+    backUpTo(path);
+    showntoast::clear();
+    QStringList asked;
+    const PanelStep readThenCancel = [&asked](ExchangePanel& panel) {
+        asked << panel.windowTitle() + u'|' + panel.message()->text();
+        panel.cancelButton()->click();
+    };
+
+    alerts.answerNext(kAlertOtherReturn); // Yes
+    script["mqrfImportPasswordPanel"] = {readThenCancel};
+    importChosen(kRestoreMenuItemTag, path);
+    EXPECT_TRUE(toast().isEmpty()) << "a cancelled restore said " << toast().toStdString();
+
+    restoreFrom(path, {kExportPassword}, [] {});
+    EXPECT_EQ(toast().toStdString(), "Backup restored");
+
+    showntoast::clear();
+    script["mqrfImportPasswordPanel"] = {readThenCancel};
+    importChosen(kImportQRFMenuItemTag, exportedZip(QStringLiteral("export.zip"), kExportPassword));
+    EXPECT_TRUE(toast().isEmpty());
+
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).toStdString(),
+        "Restore Backup|This backup is protected. Enter the backup's password to restore it.");
+    EXPECT_EQ(
+        asked.at(1).toStdString(), "Import qRF|This qRF file is protected. Enter the password it was exported with.");
+}
+
 struct SheetCase {
     const char* name;
     const char* password;

@@ -6,6 +6,9 @@
 #include "facade/StoredItemKeys.h"
 #include "support/EditorListSupport.h"
 
+#include <QListView>
+#include <QTest>
+
 #include <functional>
 
 namespace {
@@ -16,9 +19,18 @@ int rowOfName(const TSNCategoriesViewController& editor, const QString& name)
     return qMax(1, addRowListRowOf(editor.categoriesArray(), kItemName, name));
 }
 
-QImage categoriesEditor(const std::function<void(TSNCategoriesViewController&)>& choose)
+// The editor in its own active window after a click on the row, as a person chooses it: what takes the keyboard is
+// what the click gave it.
+QImage categoriesEditorAfterClickOn(const std::function<int(const TSNCategoriesViewController&)>& rowOf)
 {
-    return arrangedPicture<TSNCategoriesViewController>(QSize(460, 560), 150, choose);
+    return arrangedPicture<TSNCategoriesViewController>(
+        QSize(460, 560), 150, [&rowOf](TSNCategoriesViewController& editor) {
+            editor.activateWindow();
+            (void)QTest::qWaitForWindowActive(&editor);
+            auto* list = editor.findChild<QListView*>(QStringLiteral("categoryListTableView"));
+            const QRect row = list->visualRect(list->model()->index(rowOf(editor), 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        });
 }
 
 } // namespace
@@ -26,15 +38,15 @@ QImage categoriesEditor(const std::function<void(TSNCategoriesViewController&)>&
 void registerCategoriesEditorScreenshots(ScreenshotList& list)
 {
     list.push_back({"categories-editor", "category", [] {
-                        return categoriesEditor([](TSNCategoriesViewController& editor) {
-                            editor.selectRow(rowOfName(editor, QStringLiteral("Personal")));
+                        return categoriesEditorAfterClickOn([](const TSNCategoriesViewController& editor) {
+                            return rowOfName(editor, QStringLiteral("Personal"));
                         });
                     }});
     list.push_back({"categories-editor", "adding",
-        [] { return categoriesEditor([](TSNCategoriesViewController& editor) { editor.selectRow(0); }); }});
+        [] { return categoriesEditorAfterClickOn([](const TSNCategoriesViewController&) { return 0; }); }});
     list.push_back({"categories-editor", "unfiled", [] {
-                        return categoriesEditor([](TSNCategoriesViewController& editor) {
-                            editor.selectRow(rowOfName(editor, QStringLiteral("Unfiled")));
+                        return categoriesEditorAfterClickOn([](const TSNCategoriesViewController& editor) {
+                            return rowOfName(editor, QStringLiteral("Unfiled"));
                         });
                     }});
 }

@@ -1,5 +1,6 @@
-// The panels of the import and export commands: the three password panels (the export's also as Back Up shows it),
-// the save panel with its attachments box, and the two imported-items panels filled; the mailed exports' two panels.
+// The panels of the import and export commands: the three password panels (the qRF import's also as Restore shows
+// it, the export's as Back Up shows it), the save panel with its attachments box, and the two imported-items panels
+// filled; the mailed exports' two panels.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
@@ -31,9 +32,13 @@ QImage sqrfPassword()
     });
 }
 
-QImage qrfPassword()
+// The qRF password panel as an import, or Restore, shows it.
+QImage qrfPassword(ImportPasswordUse use)
 {
-    return panelShot([](ImportExportPanels& panels) { return panels.mqrfImportPasswordPanel; });
+    return panelShot([use](ImportExportPanels& panels) {
+        panels.prepareImportPasswordPanel(use);
+        return panels.mqrfImportPasswordPanel;
+    });
 }
 
 // The export password sheet as an export, or Back Up, shows it.
@@ -116,7 +121,10 @@ QImage mailPanel()
 void registerImportExportScreenshots(ScreenshotList& list)
 {
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-password"), sqrfPassword});
-    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("qrf-password"), qrfPassword});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("qrf-password"),
+        [] { return qrfPassword(ImportPasswordUse::Import); }});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("restore-password"),
+        [] { return qrfPassword(ImportPasswordUse::Restore); }});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("export-password-sheet"),
         [] { return exportSheet(ExportPasswordUse::Export); }});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("backup-password-sheet"),

@@ -11,10 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QTest>
 
 #include <memory>
 
@@ -46,11 +47,28 @@ std::unique_ptr<TKController> shownController()
     controller->createItemContextualMenu();
     controller->setIconToMenuItems();
     settle();
-    widgetNamed<QListView>(&window, "mColumnViewDescriptionTable")
-        ->selectionModel()
-        ->select(controller->recordListModel()->index(1), QItemSelectionModel::ClearAndSelect);
-    controller->validateUIControls();
+    // Chosen with a click, as a person chooses it.
+    auto* list = widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+        list->visualRect(controller->recordListModel()->index(1)).center());
+    settle();
     return controller;
+}
+
+// The main menu opened by a click on its title in the menu bar, as a person opens it, drawn on the window's
+// background.
+QImage openedFromTheMenuBar(MainWindow& window, QMenu& menu)
+{
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu.menuAction()).center());
+    settle();
+    const QImage picture = menu.grab().toImage();
+    menu.hide();
+    QImage image(picture.size() + QSize(16, 16), QImage::Format_ARGB32);
+    image.fill(QApplication::palette().window().color());
+    QPainter painter(&image);
+    painter.drawImage(8, 8, picture);
+    return image;
 }
 
 // The menus drawn side by side, each as it shows when open, on the window's background.
@@ -102,8 +120,7 @@ QImage mainMenu(const char* menu)
 {
     const std::unique_ptr<TKController> controller = shownController();
     QMenu* shown = widgetNamed<QMenu>(controller->mainWindow(), QString::fromLatin1(menu));
-    controller->menuValidator().validateMenu(*shown);
-    const QImage image = openMenus({shown});
+    const QImage image = openedFromTheMenuBar(*controller->mainWindow(), *shown);
     controller->mainWindow()->hide();
     return image;
 }

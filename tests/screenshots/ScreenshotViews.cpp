@@ -1,5 +1,8 @@
+#include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ShownController.h"
 
+#include "app/MainWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
@@ -8,6 +11,8 @@
 #include <QDialog>
 #include <QPainter>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -60,6 +65,24 @@ void registerToastScreenshots(ScreenshotList& list)
                         painter.drawImage(20, 20, box);
                         painter.end();
                         toast.dismiss();
+                        return image;
+                    }});
+    list.push_back({"toast", "over-moved-main-window", [] {
+                        // Where the toast lands: over the main window, moved away from the screen's middle.
+                        const std::unique_ptr<TKController> controller = shownController();
+                        MainWindow& window = *controller->mainWindow();
+                        window.resize(760, 480);
+                        window.move(320, 260);
+                        settleEvents(50);
+                        STToast& toast = STToast::sharedObject();
+                        toast.displayToast("Backup saved");
+                        settleEvents(50);
+                        QImage image = window.grab().toImage();
+                        QPainter painter(&image);
+                        painter.drawImage(toast.window()->pos() - window.pos(), toast.window()->grab().toImage());
+                        painter.end();
+                        toast.dismiss();
+                        window.hide();
                         return image;
                     }});
 }

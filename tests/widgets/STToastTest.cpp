@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -48,6 +50,64 @@ TEST_F(STToastTest, FrameRuleOnAScreenOfItsOwn)
 {
     EXPECT_EQ(STToast::toastFrame(QSize(100, 20), QRect(0, 0, 1000, 800)), QRect(415, 570, 170, 30));
     EXPECT_EQ(STToast::toastFrame(QSize(100, 20), QRect(1000, 100, 1000, 800)), QRect(1415, 670, 170, 30));
+}
+
+// Where the toast goes with a main window: over it while it is shown, over the screen otherwise.
+struct AnchorCase {
+    const char* name;
+    bool anchored;
+    bool shown;
+    bool overWindow;
+};
+
+void PrintTo(const AnchorCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ToastAnchor : public STToastTest, public ::testing::WithParamInterface<AnchorCase> {
+protected:
+    void TearDown() override
+    {
+        STToast::setAnchorWindow(nullptr);
+        STToastTest::TearDown();
+    }
+};
+
+TEST_P(ToastAnchor, FollowsTheMovedMainWindowWhileItIsShown)
+{
+    QWidget window;
+    window.setGeometry(620, 410, 400, 300);
+    if (GetParam().shown)
+        window.show();
+    STToast::setAnchorWindow(GetParam().anchored ? &window : nullptr);
+
+    toast().displayToast(QStringLiteral("Backup saved"));
+
+    const QRect frame = toast().window()->geometry();
+    const QSize text = QFontMetrics(toast().textField()->font()).size(0, QStringLiteral("Backup saved"));
+    const QRect area = GetParam().overWindow ? window.frameGeometry() : QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frame, STToast::toastFrame(text, area));
+    EXPECT_EQ(window.frameGeometry().contains(frame), GetParam().overWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ToastAnchor,
+    ::testing::Values(AnchorCase{"ShownMainWindow", true, true, true},
+        AnchorCase{"HiddenMainWindow", true, false, false}, AnchorCase{"NoMainWindow", false, true, false}),
+    [](const ::testing::TestParamInfo<AnchorCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(STToastTest, AMainWindowThatIsGoneLeavesTheToastOnTheScreen)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setGeometry(620, 410, 400, 300);
+    window->show();
+    STToast::setAnchorWindow(window.get());
+    window.reset();
+
+    toast().displayToast(QStringLiteral("Record Saved!"));
+
+    const QSize text = QFontMetrics(toast().textField()->font()).size(0, QStringLiteral("Record Saved!"));
+    EXPECT_EQ(toast().window()->geometry(), STToast::toastFrame(text, QGuiApplication::primaryScreen()->geometry()));
 }
 
 TEST_F(STToastTest, ASecondMessageOneSecondLaterStaysItsFullTime)

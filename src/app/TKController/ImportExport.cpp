@@ -24,10 +24,12 @@
 #include "platform/ZipArchive.h"
 #include "widgets/FilePanels.h"
 #include "widgets/ModalSession.h"
+#include "widgets/STToast.h"
 #include "widgets/SecretFieldWipe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -209,7 +211,9 @@ void TKController::importPanelDidEnd(int returnCode, const QString& path, int ta
         TKRunAlertPanel(kTitle, m_isRestore ? kRestoreFailed : kImportFailed, kOK);
     } else if (outcome == ImportOutcome::NotSaved) {
         TKRunAlertPanel(kTitle, kImportNotSaved, kOK);
-    } else if (outcome == ImportOutcome::Imported && !m_isRestore) {
+    } else if (outcome == ImportOutcome::Imported && m_isRestore) {
+        STToast::show(QCoreApplication::translate("TKController", "Backup restored"));
+    } else if (outcome == ImportOutcome::Imported) {
         // After the current event, so the menu and panel that led here are gone first.
         const QPointer<TKController> self(this);
         onMain([self, sqrf] {
@@ -322,6 +326,7 @@ TKController::ImportOutcome TKController::importQRFFile(const QString& path, boo
         ImportExportPanels& panels = importExportPanels();
         m_selectedFileName = file;
         clearAndFocus(panels.mqrfImportPasswordField);
+        panels.prepareImportPasswordPanel(forRestore ? ImportPasswordUse::Restore : ImportPasswordUse::Import);
         const int response = ModalSession::run(*panels.mqrfImportPasswordPanel);
         password = panels.mqrfImportPasswordField->text();
         wipeSecretField(*panels.mqrfImportPasswordField);

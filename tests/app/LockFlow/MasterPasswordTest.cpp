@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace StartupKeys;
@@ -444,12 +446,18 @@ protected:
     {
         MasterPasswordTest::SetUp();
         showntoast::clear();
+        // The main window, moved well aside from the screen's middle: the toast is said over it.
+        mainWindow.setGeometry(700, 500, 560, 420);
+        mainWindow.show();
+        STToast::setAnchorWindow(&mainWindow);
     }
     void TearDown() override
     {
         showntoast::dismiss();
+        STToast::setAnchorWindow(nullptr);
         MasterPasswordTest::TearDown();
     }
+    QWidget mainWindow;
 };
 
 TEST_P(ChangeToast, SaysSoOnlyWhenThePanelStoredAPassword)
@@ -471,6 +479,11 @@ TEST_P(ChangeToast, SaysSoOnlyWhenThePanelStoredAPassword)
     });
     flow().setPassword();
     EXPECT_EQ(showntoast::text().toStdString(), row.toast);
+    if (row.toast[0] != '\0') {
+        const QRect frame = STToast::sharedObject().window()->geometry();
+        EXPECT_TRUE(mainWindow.frameGeometry().contains(frame));
+        EXPECT_LE(std::abs(frame.center().x() - mainWindow.frameGeometry().center().x()), 1);
+    }
     EXPECT_TRUE(passwordIs(row.toast[0] != '\0' ? QString::fromUtf8(row.typed) : current));
 }
 
