@@ -125,7 +125,8 @@ protected:
         QListView& list = *widgetNamed<QListView>(&window(), "mColumnViewDescriptionTable");
         QStringList titles;
         for (int row = 0; row < list.model()->rowCount(); ++row)
-            titles << list.model()->index(row, 0).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
+            titles
+                << list.model()->index(row, 0).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
         return titles;
     }
 
