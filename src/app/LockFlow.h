@@ -204,6 +204,15 @@ private:
     bool unlockDatabaseAfterPanel();
     // The user switch's lock panel; answers whether the chosen user is current and unlocked.
     bool switchToUserAfterLockPanel(const QString& chosen);
+    // The lock panel lists every user, the one given chosen.
+    void showUsersInPopup(const QString& selected);
+    // Another user chosen in the lock panel's pop-up becomes current, so that the panel asks for that user's
+    // password; a user unlocked under a lock is left first.
+    void switchToUserChosenInPanel();
+    // After a lock whose panel unlocked another user: that user's records and window, as after a switch.
+    void showUserChosenInPanel();
+    // For the user now current after a switch: preferences, cloud registration and account check.
+    void enterCurrentUser();
     LockFlowPasswordWindows& passwordWindows();
 
     LockFlowHost& m_host;
@@ -226,5 +235,9 @@ private:
     bool m_dropTypingRun = false;
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
+    // While a lock's panel is up: the user unlocked under it is still to be left before another is chosen.
+    bool m_leaveUnderPanel = false;
+    // Another user than the one locked was chosen and made current in the panel's pop-up.
+    bool m_switchedInPanel = false;
     std::vector<std::uint64_t> m_scheduledCalls;
 };

@@ -859,6 +859,8 @@ private:
     SyncButtonSpin* m_syncButtonSpin = nullptr;
     int m_selectedRow = 0;
     bool m_puttingBackLeftPaneSelection = false;
+    // The offer to switch to cloud sync on the dashboard row was declined in this session.
+    bool m_dashboardOfferDeclined = false;
     TreeOutlineModel* m_treeOutlineModel = nullptr;
     QVariantList m_receivedRecordSummaries;
     ReceivedRecordsOutline* m_receivedOutline = nullptr;

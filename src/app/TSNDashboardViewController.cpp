@@ -229,6 +229,10 @@ void TSNDashboardViewController::recomputeFeedback()
 void TSNDashboardViewController::downloadValues()
 {
     configureUI();
+    // Without the cloud the screen is the password health alone, made from the local records: nothing to fetch,
+    // and nothing to say about a service this user does not use.
+    if (!m_cloudShown.load())
+        return;
     if (!TSNRequestManager::isNetworkReachable()) {
         (void)TKRunAlertPanel(kAlertTitle, cloudUnavailableText(kOffline), QStringLiteral("OK"), QString(), QString());
         return;

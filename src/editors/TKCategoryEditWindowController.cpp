@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -154,8 +155,15 @@ TKCategoryEditWindowController::TKCategoryEditWindowController(TessarinDataBaseW
     buttons->addWidget(m_editButton);
     buttons->addStretch();
     buttons->addWidget(m_doneButton);
+    // User names are checked as e-mail addresses: the list says so before anything is typed.
+    m_usersNote = new QLabel(tr("Each user is named by an e-mail address. Add a user, then type the address over "
+                                "the example name."),
+        this);
+    m_usersNote->setObjectName(QStringLiteral("usersNoteLabel"));
+    m_usersNote->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 12);
+    layout->addWidget(m_usersNote);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(buttons);
 
@@ -169,6 +177,7 @@ TKCategoryEditWindowController::TKCategoryEditWindowController(TessarinDataBaseW
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_restoringSelection)
             tableViewSelectionDidChange();
+        validateDeleteButton();
     });
     m_endEditingObserver = NotificationCenter::defaultCenter().observe(
         TKCategoryTableView::kCategoryTableDidEndEditing, this, [this](const QVariant&) { tableViewDidEndEditing(); });
@@ -214,6 +223,7 @@ void TKCategoryEditWindowController::chooseListForSender(const QString& senderTi
         return;
     }
     m_editButton->setVisible(m_tableViewType == kTypesList);
+    m_usersNote->setVisible(m_tableViewType == kUsersList);
     m_model->setHeading(heading);
     setWindowTitle(title);
 }
@@ -239,7 +249,8 @@ QList<TKCategoryEditWindowController::Row> TKCategoryEditWindowController::readR
     TessarinDataBaseWrapper& store = facade();
     QList<Row> rows;
     if (m_tableViewType == kUsersList) {
-        for (const QString& name : store.getUsersForEditing())
+        // Every user, the current one included, in the order the lock panel lists them.
+        for (const QString& name : store.getUsers())
             rows.append(Row{QString(), name, 0});
         return rows;
     }
@@ -262,6 +273,19 @@ void TKCategoryEditWindowController::reloadData()
     m_restoringSelection = true;
     m_tableView->selectRow(selected < m_rows.size() ? selected : -1);
     m_restoringSelection = false;
+    validateDeleteButton();
+}
+
+bool TKCategoryEditWindowController::isCurrentUserRow(int row) const
+{
+    return m_tableViewType == kUsersList && row >= 0 && row < m_rows.size()
+        && m_rows.at(row).name == facade().getCurrentUser();
+}
+
+void TKCategoryEditWindowController::validateDeleteButton()
+{
+    // The open user cannot be deleted; the button says so before it is pressed.
+    m_deleteButton->setEnabled(!isCurrentUserRow(m_tableView->selectedRow()));
 }
 
 int TKCategoryEditWindowController::numberOfRowsInTableView() const
@@ -279,6 +303,8 @@ QString TKCategoryEditWindowController::objectValueForRow(int row) const
     if (row < 0 || row >= m_rows.size())
         return QString();
     const Row& shown = m_rows.at(row);
+    if (isCurrentUserRow(row))
+        return tr("%1 (current user)").arg(shown.name);
     if (m_tableViewType == kUsersList || shown.count < 1 || row == m_editingRow)
         return shown.name;
     return QStringLiteral("%1 (%2)").arg(shown.name).arg(shown.count);
@@ -301,6 +327,9 @@ bool TKCategoryEditWindowController::shouldEditRow(int row)
 {
     if (m_tableViewType == kTypesList)
         return false;
+    // Only users made here are renamed here; the open user and those of the first run or a device keep their names.
+    if (m_tableViewType == kUsersList)
+        return facade().getUsersForEditing().contains(nameOfRow(row));
     if (m_tableViewType == kCategoriesList) {
         m_editingRow = row;
         m_model->textsChanged();
@@ -477,7 +506,7 @@ bool TKCategoryEditWindowController::deletionConfirmed(const QString& name) cons
 void TKCategoryEditWindowController::deleteSelectedEntry()
 {
     const int row = m_tableView->selectedRow();
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rows.size() || isCurrentUserRow(row))
         return;
     if (deletionConfirmed(m_rows.at(row).name))
         deleteSelectedEntryWithoutAsking();

@@ -7,19 +7,22 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class TKCategoryTableView;
 class TessarinDataBaseWrapper;
 class TypeFieldsPanel;
 class CategoryEditRowsModel;
 
-// The older edit sheet of three lists: the categories, the record types and the users made by hand. Categories and
+// The older edit sheet of three lists: the categories, the record types and the users (every user is listed; those
+// made by hand here may be renamed, any but the open one deleted). Categories and
 // users are added and renamed in place in its one-column table; types are added and changed through the
 // customize-fields panel (a double click, or Edit). Deleting a category or a type moves its records to Unfiled;
 // deleting a user removes its database and backups, so each deletion is asked first. Category names pass the tag
 // and script filter, user names the e-mail address check. Runs through ModalSession; main thread only.
 //
-// Children carry the outlet names: mCategoryTableView, mEditButton, beside addButton, deleteButton and doneButton.
+// Children carry the outlet names: mCategoryTableView, mEditButton, beside addButton, deleteButton, doneButton and
+// usersNoteLabel (shown with the users).
 class TKCategoryEditWindowController : public QDialog {
     Q_OBJECT
 
@@ -111,6 +114,9 @@ private:
     // Logs the added or changed type and selects its row.
     void showStoredType(const QString& event, const QString& name);
     bool deletionConfirmed(const QString& name) const;
+    // The users list's row of the open user, which is neither deleted nor renamed here.
+    bool isCurrentUserRow(int row) const;
+    void validateDeleteButton();
 
     TessarinDataBaseWrapper* m_facade;
     TypeFieldsPanel* m_fieldsPanel = nullptr;
@@ -125,4 +131,5 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_editButton = nullptr;
     QPushButton* m_doneButton = nullptr;
+    QLabel* m_usersNote = nullptr;
 };

@@ -87,7 +87,8 @@ LockPanel::LockPanel(QWidget* parent)
         title->setFont(*font);
 
     m_userPopup->setObjectName(QStringLiteral("mUserPopupButton"));
-    connect(m_userPopup, &QComboBox::currentTextChanged, this, &LockPanel::userChanged);
+    // Only the person's choice: filling or selecting from code says nothing.
+    connect(m_userPopup, &QComboBox::textActivated, this, &LockPanel::userChanged);
 
     m_tabs->setObjectName(QStringLiteral("mLockPanelTabView"));
     showTabPagesWithoutBar(*m_tabs); // the switch chooses the tab
@@ -190,12 +191,17 @@ QWidget* LockPanel::buildButtonBar()
     return bar;
 }
 
-void LockPanel::initializePasswordPanel(const QString& userName)
+void LockPanel::initializePasswordPanel(const QStringList& users, const QString& selected)
 {
     const QSignalBlocker quiet(m_userPopup);
     m_userPopup->clear();
-    m_userPopup->addItem(userName);
-    m_userPopup->setCurrentIndex(0);
+    m_userPopup->addItems(users);
+    int index = m_userPopup->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        m_userPopup->addItem(selected);
+        index = m_userPopup->count() - 1;
+    }
+    m_userPopup->setCurrentIndex(index);
 }
 
 QString LockPanel::selectedUserTitle() const
@@ -205,7 +211,8 @@ QString LockPanel::selectedUserTitle() const
 
 void LockPanel::setUserPopupEnabled(bool enabled)
 {
-    m_userPopup->setEnabled(enabled);
+    m_userPopupAllowed = enabled;
+    m_userPopup->setEnabled(enabled && !isWaiting());
 }
 
 void LockPanel::addPatternTab(TSNPatternViewController& controller)
@@ -309,6 +316,7 @@ void LockPanel::setInputEnabled(bool enabled)
     m_signIn->setEnabled(enabled && !m_blocked);
     m_touchID->setEnabled(enabled && !m_blocked);
     m_fields->setEnabled(enabled);
+    m_userPopup->setEnabled(enabled && m_userPopupAllowed);
     if (m_patternView)
         m_patternView->setMDisable(!enabled);
 }

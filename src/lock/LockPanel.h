@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -31,7 +32,8 @@ class TSNPatternViewController;
 // createLockPanelTabView).
 //
 // Entry points of the unlock flow:
-// - initializePasswordPanel(user), selectedUserTitle(), setUserPopupEnabled(): the user pop-up.
+// - initializePasswordPanel(users, selected), selectedUserTitle(), setUserPopupEnabled(): the user pop-up, whose
+//   choice the unlock flow follows (userChanged).
 // - lockPanelPattern(method), isPatternHalfSelected(): which way of giving the password is shown.
 // - password(), setPasswordText(), clearPassword(), focusPasswordField(): the pair of fields (a drawn pattern is
 //   written into both).
@@ -48,9 +50,12 @@ public:
     explicit LockPanel(QWidget* parent = nullptr);
     ~LockPanel() override;
 
-    // Empties the user pop-up and gives it one item, the user, selected.
-    void initializePasswordPanel(const QString& userName);
+    // Empties the user pop-up and lists the users in it, the selected one chosen (added when the list lacks it).
+    void initializePasswordPanel(const QStringList& users, const QString& selected);
+    // The user alone.
+    void initializePasswordPanel(const QString& userName) { initializePasswordPanel(QStringList(), userName); }
     QString selectedUserTitle() const;
+    // Whether another user may be chosen; during a wait after a failure no one may be.
     void setUserPopupEnabled(bool enabled);
 
     // Places the grid of the controller as tab 1 (once; the panel owns the grid from then on).
@@ -121,4 +126,5 @@ private:
     QPointer<TSNPatternView> m_patternView;
     std::unique_ptr<SignInWait> m_wait;
     bool m_blocked = false;
+    bool m_userPopupAllowed = true;
 };

@@ -1,3 +1,4 @@
+#include "CloudInstallationReset.h"
 #include "ControllerFixture.h"
 
 #include "app/CloudInstallation.h"
@@ -26,11 +27,7 @@ class CloudInstallationTest : public ControllerFixture {
 protected:
     void TearDown() override
     {
-        LaterCommands::mailRelay().install(nullptr);
-        (void)SettingsScreenHooks::setMailedBackup(nullptr);
-        CloudHooks::setCloudServiceHooks(nullptr);
-        CloudAnswerSink::installShared(nullptr);
-        CloudLocalUsers::install(nullptr);
+        uninstallCloudForTesting();
         ControllerFixture::TearDown();
     }
 };

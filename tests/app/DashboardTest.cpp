@@ -137,9 +137,14 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
         EXPECT_TRUE(value->wordWrap() && value->heightForWidth(value->width()) <= value->height())
             << value->objectName().toStdString();
 
-    // The figures are asked for either way, for this month and twelve months before.
-    EXPECT_EQ(sentField(QStringLiteral("dashboardRecords.php"), "dateFrom"), QStringLiteral("2021-03"));
-    EXPECT_EQ(sentField(QStringLiteral("dashboardRecords.php"), "dateTo"), QStringLiteral("2020-03"));
+    // A cloud user's figures are asked for, for this month and twelve months before; without the cloud nothing is
+    // asked of the service.
+    if (c.cloud) {
+        EXPECT_EQ(sentField(QStringLiteral("dashboardRecords.php"), "dateFrom"), QStringLiteral("2021-03"));
+        EXPECT_EQ(sentField(QStringLiteral("dashboardRecords.php"), "dateTo"), QStringLiteral("2020-03"));
+    } else {
+        EXPECT_EQ(scripts().count(QStringLiteral("dashboardRecords.php")), 0);
+    }
     EXPECT_EQ(scripts().count(QStringLiteral("backupList.php")), c.cloud ? 1 : 0);
     EXPECT_EQ(shown.backupContainerView()->backupLabelField()->text(),
         c.cloud ? QStringLiteral("Last 3 Backups") : QStringLiteral("No backups yet"));

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,8 @@ protected:
         // The editor commits on its next turn.
         QCoreApplication::processEvents();
     }
+    // The open user's row in the users list.
+    QString openUserRow() { return facade().getCurrentUser() + QStringLiteral(" (current user)"); }
     void addManualUser(const QString& name)
     {
         ASSERT_EQ(facade().addiPhoneUser(name, kManualUserID), TessarinDataBaseWrapper::DeviceUserResult::Added);
@@ -256,7 +259,7 @@ TEST_F(CategoryEditSheetTest, RunsModallyUntilDoneOrTheCloseButton)
     addManualUser(QStringLiteral("kim@example.org"));
     QTimer::singleShot(0, sheet.get(), [&] {
         shownWithUsers = sheet->isVisible() && ModalSession::depth() == 1
-            && rowTexts() == QStringList{QStringLiteral("kim@example.org")};
+            && rowTexts() == QStringList{openUserRow(), QStringLiteral("kim@example.org")};
         QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
     });
     sheet->displayCategoryEditWindow(QStringLiteral("Edit Users"), 0);
@@ -337,16 +340,59 @@ TEST_F(CategoryEditSheetTest, NewUsersTakeTheFirstFreePlaceholderAndAreEdited)
         TessarinDataBaseWrapper::DeviceUserResult::Added);
     open(218);
     sheet->addNewEntry();
-    EXPECT_EQ(rowTexts(), QStringList{QStringLiteral("NewUser2@example.com")});
-    EXPECT_EQ(sheet->tableView()->selectedRow(), 0);
+    EXPECT_EQ(rowTexts(),
+        (QStringList{openUserRow(), QStringLiteral("newuser1@EXAMPLE.com"), QStringLiteral("NewUser2@example.com")}));
+    EXPECT_EQ(sheet->tableView()->selectedRow(), 2);
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Escape);
     sheet->addNewEntry();
-    EXPECT_EQ(
-        rowTexts(), (QStringList{QStringLiteral("NewUser2@example.com"), QStringLiteral("NewUser3@example.com")}));
+    EXPECT_EQ(rowTexts(),
+        (QStringList{openUserRow(), QStringLiteral("newuser1@EXAMPLE.com"), QStringLiteral("NewUser2@example.com"),
+            QStringLiteral("NewUser3@example.com")}));
     EXPECT_TRUE(facade().getUsers().contains(QStringLiteral("newuser1@EXAMPLE.com")));
     EXPECT_TRUE(facade().getUsersForEditing().contains(QStringLiteral("NewUser3@example.com")));
     EXPECT_TRUE(QFileInfo(userFolder(QStringLiteral("NewUser3@example.com"))).isDir());
+}
+
+// Every user is listed, the open one first and marked; the open user is neither deleted nor renamed, a device's user
+// is not renamed, and the list says before anything is typed that a user is named by an e-mail address.
+TEST_F(CategoryEditSheetTest, EveryUserIsListedAndOnlyWhatTheFacadeAllowsIsOffered)
+{
+    const QString openUser = facade().getCurrentUser();
+    ASSERT_EQ(facade().addiPhoneUser(QStringLiteral("phone@example.org"), QStringLiteral("device")),
+        TessarinDataBaseWrapper::DeviceUserResult::Added);
+    addManualUser(QStringLiteral("kim@example.org"));
+    open(102);
+    EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("usersNoteLabel"))->isVisible());
+    open(218);
+    auto* note = sheet->findChild<QLabel*>(QStringLiteral("usersNoteLabel"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("e-mail address")));
+    EXPECT_EQ(rowTexts(),
+        (QStringList{openUserRow(), QStringLiteral("kim@example.org"), QStringLiteral("phone@example.org")}));
+
+    struct RowOffer {
+        QString name;
+        bool deletable;
+        bool renamable;
+    };
+    for (const RowOffer& row :
+        {RowOffer{openUser, false, false}, RowOffer{QStringLiteral("phone@example.org"), true, false},
+            RowOffer{QStringLiteral("kim@example.org"), true, true}}) {
+        sheet->tableView()->selectRow(rowNamed(row.name));
+        EXPECT_EQ(sheet->deleteButton()->isEnabled(), row.deletable) << row.name.toStdString();
+        QTest::keyClick(sheet->tableView(), Qt::Key_Return);
+        EXPECT_EQ(isEditing(), row.renamable) << row.name.toStdString();
+        if (isEditing())
+            QTest::keyClick(editor(), Qt::Key_Escape);
+    }
+
+    // Asked to anyway, the open user stays, without a question.
+    sheet->tableView()->selectRow(rowNamed(openUser));
+    sheet->deleteSelectedEntry();
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(facade().getUsers().contains(openUser));
+    EXPECT_TRUE(QFileInfo(userFolder(openUser)).isDir());
 }
 
 // --- Renaming in place ---

@@ -847,22 +847,22 @@ std::vector<Step> addUserThroughTheUsersEditor()
         {"users counted", mainWindowInFront, [users] { Journey::report("USERS after " + std::to_string(users())); }}};
 }
 
-// The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers
-// first, then OK.
+// The lock panel's user pop-up at start-up: the user other than the one it offers first, picked with the keyboard.
 Step chooseTheOtherUser()
 {
     return {"choose the other user",
         [] {
-            return Journey::part<QComboBox>(
-                       Journey::shownWindow(QStringLiteral("alertPanel")), QStringLiteral("accessoryPopUp"))
-                != nullptr;
+            auto* panel = qobject_cast<LockPanel*>(frontWindow(QStringLiteral("mLockPanel")));
+            auto* users = Journey::part<QComboBox>(panel, QStringLiteral("mUserPopupButton"));
+            return panel != nullptr && !panel->isWaiting() && users != nullptr && users->count() == 2
+                && users->isEnabled();
         },
         [] {
-            QWidget* alert = Journey::shownWindow(QStringLiteral("alertPanel"));
-            auto* users = Journey::part<QComboBox>(alert, QStringLiteral("accessoryPopUp"));
-            users->setCurrentIndex(users->currentIndex() == 0 ? 1 : 0);
+            QWidget* panel = Journey::shownWindow(QStringLiteral("mLockPanel"));
+            auto* users = Journey::part<QComboBox>(panel, QStringLiteral("mUserPopupButton"));
+            users->setFocus();
+            QTest::keyClick(users, users->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
             Journey::report("CHOSEN " + users->currentText().toStdString());
-            Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
         }};
 }
 
@@ -1888,8 +1888,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(),
                     leftPaneRowClicked(TSNLeftPaneCellView::kDashboardRow),
                     answerAlertWith(QStringLiteral("available only for cloud sync users"), QStringLiteral("No")),
-                    answerAlert(notConfigured), backToMainWindow(), dashboardShown(), fileMenuItem("Share Securely…"),
-                    answerAlert(notConfigured), backToMainWindow(), quitWithKeys()};
+                    backToMainWindow(), dashboardShown(), fileMenuItem("Share Securely…"), answerAlert(notConfigured),
+                    backToMainWindow(), quitWithKeys()};
             }},
         {"first start, Wi-Fi synchronisation, a password, a device peer syncs after a wrong password",
             [] {
@@ -1924,8 +1924,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"later start, the second user chosen",
             [] {
-                return std::vector<Step>{chooseTheOtherUser(), unlock(journeyPassword()), answerAlert(QString()),
-                    unlock(kSecondUserPassword), mainWindowShown(), reportRecords(), quitWithKeys()};
+                return std::vector<Step>{chooseTheOtherUser(), unlock(kSecondUserPassword), mainWindowShown(),
+                    reportRecords(), quitWithKeys()};
             }},
     };
     return named;

@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(ReadBy, BackupJourneyTest,
         BackupReader{"Restore", "first start, records restored from the backup"}),
     [](const ::testing::TestParamInfo<BackupReader>& row) { return std::string(row.param.name); });
 
-// A later start where a second user exists asks which user to open; the one chosen opens in the main window with its
-// own records.
+// At a later start where a second user exists, the lock panel offers both users; the one chosen there opens with its
+// own password in the main window, with its own records.
 TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
 {
     const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
@@ -256,8 +256,8 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
         << printed(runs[2]);
 }
 
-// Without a cloud service, the left pane's Dashboard row offers the switch to cloud sync; declined, it says the
-// service is not configured and shows the password health; File > Share Securely… says the same.
+// Without a cloud service, the left pane's Dashboard row offers the switch to cloud sync; declined, it shows the
+// password health without a word about the service; File > Share Securely… says the service is not configured.
 TEST_F(JourneyTest, TheDashboardAndSharingAreReachedWithoutACloudService)
 {
     const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",

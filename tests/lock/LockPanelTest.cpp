@@ -257,6 +257,38 @@ TEST_F(LockPanelTest, AttemptsLabelUserPopupAndHint)
     EXPECT_EQ(hints.count(), 1);
 }
 
+// The pop-up lists every user it is given; only the person's own choice is reported, and no choice can be made
+// during a wait after a failure, nor while the flow has the pop-up switched off.
+TEST_F(LockPanelTest, ThePopUpListsTheUsersReportsOnlyAChoiceAndTakesNoneDuringAWait)
+{
+    QSignalSpy chosen(&panel, &LockPanel::userChanged);
+    auto* popup = child<QComboBox>("mUserPopupButton");
+    panel.initializePasswordPanel({QStringLiteral("Anna"), QStringLiteral("Bob")}, QStringLiteral("Bob"));
+    EXPECT_EQ(popup->count(), 2);
+    EXPECT_EQ(panel.selectedUserTitle(), "Bob");
+    panel.initializePasswordPanel({QStringLiteral("Anna")}, QStringLiteral("Carl"));
+    EXPECT_EQ(popup->count(), 2);
+    EXPECT_EQ(panel.selectedUserTitle(), "Carl");
+    // Selecting from code, as the cloud panels do for every user pop-up, chooses nobody.
+    popup->setCurrentIndex(0);
+    EXPECT_EQ(panel.selectedUserTitle(), "Anna");
+    EXPECT_EQ(chosen.count(), 0);
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(panel.selectedUserTitle(), "Carl");
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), "Carl");
+
+    panel.showSecondsLeft(3);
+    EXPECT_FALSE(popup->isEnabled());
+    panel.showSecondsLeft(0);
+    EXPECT_TRUE(popup->isEnabled());
+    panel.setUserPopupEnabled(false);
+    panel.showSecondsLeft(2);
+    panel.showSecondsLeft(0);
+    EXPECT_FALSE(popup->isEnabled());
+}
+
 TEST_F(LockPanelTest, QuitEndsTheSessionWithTheAbortResponseAndEscapeDoesNot)
 {
     panel.hide();

@@ -175,7 +175,7 @@ void LockFlow::createLockPanelTabView()
 void LockFlow::initializePasswordPanel()
 {
     m_host.noteStep(QStringLiteral("initializePasswordPanel"));
-    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    showUsersInPopup(facade().getDefaultUser());
     (void)m_host.cloudAccount().cloudPanels().lockPanelUser(); // the cloud client's threads see the new choice too
 }
 
@@ -191,6 +191,7 @@ void LockFlow::lockPanelQuit()
 
 void LockFlow::popupUserChange()
 {
+    switchToUserChosenInPanel();
     LockPanel& panel = lockPanel();
     const QString user = panel.selectedUserTitle();
     FacadeResult code = FacadeResult::Success;
@@ -258,12 +259,12 @@ void LockFlow::performInitialPasswordCheck()
     const QString defaultUser = facade().getDefaultUser();
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = facade().numberofAttemptsLeft(defaultUser, &code);
-    QString user;
+    // Another user chosen in the pop-up is made current at once (nothing is unlocked yet to be left), so the panel
+    // checks that user's password and the verified password opens that user's records.
+    showUsersInPopup(defaultUser);
+    lockPanel().setUserPopupEnabled(true);
     do {
-        user = lockPanel().selectedUserTitle();
-        if (user.isEmpty())
-            user = defaultUser;
-        if (!showLockPanel(user)) {
+        if (!showLockPanel(facade().getDefaultUser())) {
             m_host.setMSaveBackUpIsDone(true);
             m_host.terminate();
             return;
@@ -272,16 +273,10 @@ void LockFlow::performInitialPasswordCheck()
             return;
     } while (!unlockDatabaseAfterPanel());
 
-    if (user != defaultUser) {
-        m_host.keepSearchText();
-        if (facade().setCurrentUser(user) != FacadeResult::Success)
-            m_host.debugLog().writeObject(
-                QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
-        else
-            postDistributedNotification(kDefaultUserChangedNotification);
-    }
+    if (facade().getDefaultUser() != defaultUser)
+        postDistributedNotification(kDefaultUserChangedNotification);
     m_host.showUnlockedDatabase();
-    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    showUsersInPopup(facade().getDefaultUser());
     restartAutoLockWait();
 }
 
@@ -323,24 +318,37 @@ void LockFlow::displayLockPanel()
     m_session.clear();
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
-    panel.setUserPopupEnabled(false);
+    // Another user may be chosen when nothing but the main window was open: no prompt or record window of the
+    // locked user then comes back over the records of another.
+    const bool noPromptOpen = QApplication::activeModalWidget() == nullptr;
     m_host.keepSearchText();
     m_host.setShouldLockInfoDisplay(true);
     m_host.updateTables();
     const WindowsHiddenForLock hidden = hideRecordWindowsForLock();
-    panel.initializePasswordPanel(user);
+    panel.setUserPopupEnabled(noPromptOpen && hidden.windows.size() <= 1);
+    showUsersInPopup(user);
     m_host.addLogEvent(QStringLiteral("Lock Application"), QString());
     m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
 
-    while (!showLockPanel(user)) {
-        m_host.dropExitSynchronisation();
-        m_host.terminate();
-        if (m_host.isTerminating())
-            return;
-        // The quit was cancelled after its save failed: the application stays locked.
-    }
+    m_leaveUnderPanel = true;
+    m_switchedInPanel = false;
+    do {
+        while (!showLockPanel(facade().getDefaultUser())) {
+            m_host.dropExitSynchronisation();
+            m_host.terminate();
+            if (m_host.isTerminating())
+                return;
+            // The quit was cancelled after its save failed: the application stays locked.
+        }
+    } while (m_switchedInPanel && !unlockDatabaseAfterPanel());
+    m_leaveUnderPanel = false;
+    panel.setUserPopupEnabled(true);
     m_host.setShouldLockInfoDisplay(false);
-    restoreRecordWindowsAfterUnlock(hidden);
+    if (m_switchedInPanel)
+        showUserChosenInPanel();
+    else
+        restoreRecordWindowsAfterUnlock(hidden);
+    m_switchedInPanel = false;
     // The keyboard goes back to the window the panel covered: a prompt that was open, else the main window.
     if (QWidget* prompt = QApplication::activeModalWidget())
         prompt->activateWindow();
@@ -379,7 +387,7 @@ void LockFlow::loginOrUnlockWithPassword(const QString& password)
         return;
     const QString user = wrapper.getDefaultUser();
     m_host.cloudAccount().saveUserCloudSyncStatusForEmailId(user);
-    panel.initializePasswordPanel(user);
+    showUsersInPopup(user);
     FacadeResult code = FacadeResult::Success;
     const bool hasPassword = wrapper.isPasswordEnableForUser(user, &code);
 

@@ -1,5 +1,6 @@
 // Switching the signed-in user: the lock panel asks for the chosen user's password, the user's records are opened
-// with the password the panel verified, and the user is registered and checked with the cloud service.
+// with the password the panel verified, and the user is registered and checked with the cloud service. The user is
+// chosen by a sender, or in the lock panel's pop-up at start-up and at a lock.
 #include "app/LockFlow.h"
 
 #include "app/CloudAccount.h"
@@ -63,6 +64,15 @@ void LockFlow::logoutUser(const QVariant& sender)
 
     // For the user now current, whether the switch happened or not.
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Quit"));
+    enterCurrentUser();
+    restartAutoLockWait();
+    m_host.showMainWindow();
+}
+
+void LockFlow::enterCurrentUser()
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    CloudAccount& account = m_host.cloudAccount();
     m_host.enterUser();
     wrapper.createCloudSyncUser();
     const QString user = wrapper.getDefaultUser();
@@ -74,7 +84,37 @@ void LockFlow::logoutUser(const QVariant& sender)
     account.hideSyncButton(!account.shouldDisplayHideButton());
     account.upgradeSetiingForCloudServices(1);
     account.authenticateUser();
-    restartAutoLockWait();
+}
+
+void LockFlow::showUsersInPopup(const QString& selected)
+{
+    lockPanel().initializePasswordPanel(facade().getUsers(), selected);
+}
+
+void LockFlow::switchToUserChosenInPanel()
+{
+    const QString chosen = lockPanel().selectedUserTitle();
+    TessarinDataBaseWrapper& wrapper = facade();
+    if (chosen.isEmpty() || chosen == wrapper.getDefaultUser())
+        return;
+    if (m_leaveUnderPanel) {
+        m_host.leaveUser();
+        m_leaveUnderPanel = false;
+    }
+    // The chosen user's records are read locked; the panel's password opens them.
+    if (wrapper.setCurrentUser(chosen) != FacadeResult::Success) {
+        m_host.debugLog().writeObject(QStringLiteral("popupUserChange : the chosen user could not be made current"));
+        showUsersInPopup(wrapper.getDefaultUser());
+        return;
+    }
+    m_switchedInPanel = true;
+}
+
+void LockFlow::showUserChosenInPanel()
+{
+    postDistributedNotification(kDefaultUserChangedNotification);
+    m_host.showSwitchedUser();
+    enterCurrentUser();
     m_host.showMainWindow();
 }
 
@@ -95,13 +135,15 @@ bool LockFlow::switchToUserAfterLockPanel(const QString& chosen)
         m_session.restoreAside();
         return false;
     }
-    // The lock panel's pop-up names the chosen user, now the current one.
+    // The lock panel's pop-up names the chosen user, now the current one; the sender chose, so the pop-up stays.
     initializePasswordPanel();
     m_host.cloudAccount().selectItemWithTitleInmUserPopupButton(chosen);
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Cancel"));
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = wrapper.numberofAttemptsLeft(lockPanel().selectedUserTitle(), &code);
+    lockPanel().setUserPopupEnabled(false);
     bool unlocked = showLockPanel(wrapper.getDefaultUser());
+    lockPanel().setUserPopupEnabled(true);
     if (unlocked) {
         // The password the panel just verified, not a keychain copy, which may be missing or stale. A database
         // without a master password is open already.

@@ -62,7 +62,9 @@ QAction* taggedAction(QMenu& menu, const QString& title, int tag)
 void TKController::showUserSelectionOrLoginScreen()
 {
     noteStep(QStringLiteral("showUserSelectionOrLoginScreen"));
-    if (facade().getUsers().size() < 2 || store().objectForKey(kUserSelectionDone).isValid())
+    // The question is about carrying an older installation's users over: an installation made by this generation
+    // keeps all of its users and never asks.
+    if (m_isAppUpgraded || facade().getUsers().size() < 2 || store().objectForKey(kUserSelectionDone).isValid())
         return;
     showUserSelection();
     // Quit ends the application before the choice counts as made, so the next start asks again.

@@ -254,7 +254,8 @@ void TKController::showScreenForType(int row)
         showRecordsView();
         break;
     case TSNLeftPaneCellView::kDashboardRow:
-        if (!cloudUser) {
+        // Declined once, the offer is not made again in this session: the row then shows the local dashboard.
+        if (!cloudUser && !m_dashboardOfferDeclined) {
             showDashboardNotAvailableAlert();
             return;
         }
@@ -358,6 +359,7 @@ bool TKController::offerSwitchToCloudSync(const QString& feature)
 void TKController::showDashboardNotAvailableAlert()
 {
     if (!offerSwitchToCloudSync(QStringLiteral("Tessarin Dashboard"))) {
+        m_dashboardOfferDeclined = true;
         showDashboardViewController();
         m_selectedRow = TSNLeftPaneCellView::kDashboardRow;
     }

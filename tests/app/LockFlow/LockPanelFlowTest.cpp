@@ -5,6 +5,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/CloudSession.h"
 #include "cloud/TSNServerCommunicator.h"
+#include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternView.h"
@@ -17,6 +18,8 @@
 #include "widgets/ModalSession.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace StartupKeys;
 using namespace LockPanelKeys;
@@ -395,6 +400,59 @@ TEST_F(LockPanelFlowTest, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitched
     EXPECT_NE(response, ModalSession::kModalResponseAbort);
     EXPECT_TRUE(sounds.played.isEmpty());
 }
+
+// --- Choosing another user at a lock ---
+
+struct LockPromptCase {
+    const char* name;
+    bool promptOpen; // a dialog runs under the lock
+    bool othersOffered;
+};
+
+class LockOverPromptTest : public LockPanelFlowTest, public ::testing::WithParamInterface<LockPromptCase> { };
+
+// A prompt left open under a lock would come back over another user's records: another user is then not offered.
+TEST_P(LockOverPromptTest, AnotherUserIsOfferedOnlyWhenNoPromptRunsUnderTheLock)
+{
+    const LockPromptCase& c = GetParam();
+    prepare();
+    lockPanelAnswer = kFlowPassword;
+    flow().performInitialPasswordCheck();
+    const QString first = user();
+    const QString partner = QStringLiteral("partner@example.org");
+    ASSERT_EQ(facade().addiPhoneUser(partner, kManualUserID), TessarinDataBaseWrapper::DeviceUserResult::Added);
+    flow().initializePasswordPanel();
+
+    QStringList listed;
+    bool offered = !c.othersOffered;
+    const auto lock = [&] {
+        soon([&] {
+            auto* popup = panel().findChild<QComboBox*>(QStringLiteral("mUserPopupButton"));
+            for (int i = 0; i < popup->count(); ++i)
+                listed << popup->itemText(i);
+            offered = popup->isEnabled();
+        });
+        flow().displayLockPanel();
+    };
+    if (c.promptOpen) {
+        QDialog prompt;
+        soon([&] {
+            lock();
+            prompt.reject();
+        });
+        prompt.exec();
+    } else {
+        lock();
+    }
+    EXPECT_EQ(listed, (QStringList{first, partner}));
+    EXPECT_EQ(offered, c.othersOffered);
+    EXPECT_EQ(user(), first);
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockOverPromptTest,
+    ::testing::Values(LockPromptCase{"NothingOpen", false, true}, LockPromptCase{"PromptOpen", true, false}),
+    [](const ::testing::TestParamInfo<LockPromptCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Patterns ---
 
