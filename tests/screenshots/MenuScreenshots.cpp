@@ -11,9 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <memory>
@@ -46,10 +46,15 @@ std::unique_ptr<TKController> shownController()
     controller->createItemContextualMenu();
     controller->setIconToMenuItems();
     settle();
-    widgetNamed<QListView>(&window, "mColumnViewDescriptionTable")
-        ->selectionModel()
-        ->select(controller->recordListModel()->index(1), QItemSelectionModel::ClearAndSelect);
-    controller->validateUIControls();
+    // Chosen as a person chooses it, by a click on its row: the menus show what that road leaves them.
+    auto* list = widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
+    const QPoint row = list->visualRect(controller->recordListModel()->index(1)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, row, list->viewport()->mapToGlobal(row), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &click);
+    }
+    settle();
     return controller;
 }
 
