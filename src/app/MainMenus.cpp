@@ -28,7 +28,7 @@ Entry notBuilt(int tag, const QString& title, const QKeySequence& shortcut = {})
 QList<Entry> fileEntries()
 {
     return {
-        {kSetPasswordMenuItemTag, QStringLiteral("Set Password…"), A::kSetPassword, false, {}},
+        {kSetPasswordMenuItemTag, QStringLiteral("Set Master Password…"), A::kSetPassword, false, {}},
         {kEditTypesMenuItemTag, QStringLiteral("Edit Types…"), A::kEditTypes, false, {}},
         {kEditCategoriesMenuItemTag, QStringLiteral("Edit Categories…"), A::kEditCategories, false, {}},
         {kLockMenuItemTag, QStringLiteral("Lock"), A::kLock, false, QKeySequence(Qt::CTRL | Qt::Key_L)},

@@ -899,6 +899,12 @@ bool TKController::validateMenuItem(QAction& item)
         return tag != view;
     if (action == A::kClearClipBoard)
         return Pasteboard::generalPasteboard().holdsClearableOwnString();
+    if (tag == MenuItemTags::kSetPasswordMenuItemTag) {
+        // Named by the window it opens.
+        item.setText(m_lockFlow->passwordPanelChangesPassword() ? QStringLiteral("Change Master Password…")
+                                                                : QStringLiteral("Set Master Password…"));
+        return true;
+    }
     if (tag == MenuItemTags::kMaskAllMenuItemTag) {
         item.setText(TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
         return true;
