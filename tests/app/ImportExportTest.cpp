@@ -907,7 +907,8 @@ protected:
         for (QDirIterator it(unpacked, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
              it.hasNext();) {
             const QFileInfo found = it.nextFileInfo();
-            entries << QDir(unpacked).relativeFilePath(found.filePath()) + (found.isDir() ? QStringLiteral("/") : "");
+            entries << QDir(unpacked).relativeFilePath(found.filePath())
+                    + (found.isDir() ? QStringLiteral("/") : QString());
         }
         entries.sort();
         return entries;
