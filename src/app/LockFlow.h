@@ -136,6 +136,8 @@ public:
     // set or changed by the run is said in a toast.
     void setPassword();
     void preparePasswordPanel();
+    // Whether the set-or-change panel would change a password now (its user has one) rather than set a first one.
+    bool passwordPanelChangesPassword();
     void passwordPanelOK();
     void passwordPanelCancel();
     // Checks the set-or-change panel's entries and stores the new password; answers whether it was stored. The way

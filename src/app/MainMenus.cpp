@@ -28,7 +28,7 @@ Entry notBuilt(int tag, const QString& title, const QKeySequence& shortcut = {})
 QList<Entry> fileEntries()
 {
     return {
-        {kSetPasswordMenuItemTag, QStringLiteral("Set Password…"), A::kSetPassword, false, {}},
+        {kSetPasswordMenuItemTag, QStringLiteral("Set Master Password…"), A::kSetPassword, false, {}},
         {kEditTypesMenuItemTag, QStringLiteral("Edit Types…"), A::kEditTypes, false, {}},
         {kEditCategoriesMenuItemTag, QStringLiteral("Edit Categories…"), A::kEditCategories, false, {}},
         {kLockMenuItemTag, QStringLiteral("Lock"), A::kLock, false, QKeySequence(Qt::CTRL | Qt::Key_L)},
@@ -96,12 +96,12 @@ QList<Entry> editEntries()
         separator(),
         {205, QStringLiteral("Clear Clipboard"), A::kClearClipBoard, false, {}},
         separator(),
-        // The copy items follow the selected record; none is selected yet.
-        {kCopyCategoryMenuItemTag, QStringLiteral("Copy Category"), A::kCopyFieldValue, true, {}},
     };
+    // The copy items follow the selected record; none is selected yet. They copy what the record shows under its
+    // labels: the category is no field of it.
     for (int field = 1; field <= 10; ++field) {
         entries.append(Entry{
-            kCopyCategoryMenuItemTag + field, QStringLiteral("Field %1").arg(field), A::kCopyFieldValue, true, {}});
+            kCopyField1MenuItemTag + field - 1, QStringLiteral("Field %1").arg(field), A::kCopyFieldValue, true, {}});
     }
     entries.append(Entry{kCopyNotesMenuItemTag, QStringLiteral("Copy Notes"), A::kCopyFieldValue, true, {}});
     entries.append(separator());

@@ -45,7 +45,6 @@ inline constexpr int kCloudSyncMenuItemTag = 135;
 inline constexpr int kCutMenuItemTag = 200;
 inline constexpr int kCopyMenuItemTag = 201;
 inline constexpr int kPasteMenuItemTag = 202;
-inline constexpr int kCopyCategoryMenuItemTag = 206;
 inline constexpr int kCopyField1MenuItemTag = 207;
 inline constexpr int kCopyField10MenuItemTag = 216;
 inline constexpr int kCopyNotesMenuItemTag = 217;

@@ -195,9 +195,7 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
     } else if (!record.isEmpty()) {
         if (hasRecord() && m_recordUnsaved && index != m_recordIndex) {
             m_recordUnsaved = false;
-            if (TKRunAlertPanel(
-                    tr("Tessarin Dadi"), tr("Would you like to save the record?"), tr("Save"), tr("Discard"))
-                == kAlertDefaultReturn)
+            if (askToSaveRecord())
                 save();
         }
         m_recordUnsaved = false;
@@ -224,6 +222,12 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
     m_host.updateSaveRecordItem();
     if (!keepPendingEdit)
         m_recordBAckUpDetails = m_recordDictionary;
+}
+
+bool TSNRecordDetailsViewController::askToSaveRecord()
+{
+    return TKRunAlertPanel(tr("Tessarin Dadi"), tr("Would you like to save the record?"), tr("Save"), tr("Discard"))
+        == kAlertDefaultReturn;
 }
 
 void TSNRecordDetailsViewController::setRecordDictionaryProperty(const QVariantMap& record)

@@ -226,6 +226,8 @@ private:
     void setBarShown(bool shown);
     // A change was reported: the bar shows, the record counts as unsaved, the controller hears of it.
     void noteChange();
+    // "Would you like to save the record?": whether the answer was Save.
+    bool askToSaveRecord();
     // The login button of the header: web logins only, and only while no change is pending.
     bool showsWebLogin() const;
     // The position of the row's key in the record key list; -1 for none.

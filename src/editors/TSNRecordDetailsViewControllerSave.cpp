@@ -202,8 +202,14 @@ void TSNRecordDetailsViewController::save()
 void TSNRecordDetailsViewController::cancel()
 {
     if (m_isAdding) {
-        // Back to the record shown before; a typed record is offered for saving first.
+        // Back to the record shown before; a typed record is offered for saving first, also where none was shown
+        // before (the first record of an empty database). Saved, it stays shown as Save leaves it; a save refused
+        // keeps the edit, so nothing typed is lost.
         if (m_previousRecordDictionary.isEmpty()) {
+            if (m_recordUnsaved && askToSaveRecord()) {
+                save();
+                return;
+            }
             m_recordDictionary.clear();
             m_storedRecordID.clear();
             m_recordIndex = -1;

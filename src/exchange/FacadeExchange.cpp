@@ -182,9 +182,10 @@ int FacadeExchange::exportAsQRFFile(
     const std::optional<bool> anyAttachment = facaderecords::anyRecordHasAttachment(m_facade, positions);
     if (!anyAttachment)
         return kFailed;
+    const bool withAttachments = *anyAttachment && kind != kQRFArchiveWithoutAttachments;
     return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
         return TSNQRFExporter::exportRecordLinesToPath(
-            *anyAttachment, facaderecords::storedQRFLines(m_facade, positions), target, password, destination);
+            withAttachments, facaderecords::storedQRFLines(m_facade, positions), target, password, destination);
     });
 }
 
@@ -221,8 +222,11 @@ int FacadeExchange::exportRecordObjects(
 int FacadeExchange::exportRecords(const TSNRecordList& records, const QString& path, const QString& password, int kind)
 {
     if (kind != kSQRFArchive) {
+        const bool withAttachments = kind != kQRFArchiveWithoutAttachments
+            && TSNQRFExporter::checkForAttachmentInRecords(records) == TSNQRFExporter::kKindWithAttachments;
         return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
-            return TSNQRFExporter::exportRecordsToPath(records, target, password, destination);
+            return TSNQRFExporter::exportRecordLinesToPath(
+                withAttachments, linesOfBatches(batchesOf(records)), target, password, destination);
         });
     }
     const QFileInfo chosen(path);

@@ -30,6 +30,9 @@ public:
     static constexpr int kQRFArchiveToo = 1;
     static constexpr int kQRFArchiveInFolder = 2;
     static constexpr int kSQRFArchive = 3;
+    // A qRF archive at the path whose records leave their attachments behind: the text of records without one, no
+    // attachment file.
+    static constexpr int kQRFArchiveWithoutAttachments = 4;
     // exportQRFRecords: plain version 3.0 text; any other value gives version 4.0.
     static constexpr int kPasteboardText = 1;
 

@@ -1,6 +1,7 @@
 #include "lock/PasswordPanel.h"
 
 #include "lock/PasswordStrengthRow.h"
+#include "widgets/ReadingOrder.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QCheckBox>
@@ -56,6 +57,9 @@ PasswordPanel::PasswordPanel(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         pairs[i]->setRevealTag(tags[i]);
         pairs[i]->revealCheckBox()->setObjectName(QStringLiteral("showChangePwdPeek%1").arg(tags[i]));
+        // Tab goes from each password to the next, as a person types them one after the other; a Show box is
+        // clicked, and leaves the keyboard in its field.
+        pairs[i]->revealCheckBox()->setFocusPolicy(Qt::NoFocus);
     }
 
     auto* grid = new QGridLayout;
@@ -121,6 +125,12 @@ void PasswordPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool PasswordPanel::focusNextPrevChild(bool next)
+{
+    // Reading order both ways: Qt's chain through the fields, each with its twin and Show box, skips one backwards.
+    return ReadingOrder::focusNextStop(*this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void PasswordPanel::showUser(const QString& user, bool hasPassword)

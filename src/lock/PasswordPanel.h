@@ -15,7 +15,8 @@ class RevealablePasswordField;
 // Children carry the outlet names: mPasswordPanelUserLabel, mOldPAsswordLabel, the pairs mOldPasswordField /
 // mOldPasswordBgTextField, mNewPasswordField / mNewPasswordBGField and mConfirmPasswordField / mConfirmPasswordBGField
 // (reveal tags 8001, 8002, 8003), mHintField, mPassWordStrengthIndicator and mtPassWordStrengthLabel,
-// mPasswordOfflineAlertLabel, and the buttons passwordOKButton, passwordCancelButton and passwordPatternButton.
+// mPasswordOfflineAlertLabel, and the buttons passwordOKButton, passwordCancelButton and passwordPatternButton. Tab
+// goes from each password to the next; the Show boxes take no Tab.
 class PasswordPanel : public QDialog {
     Q_OBJECT
 
@@ -57,6 +58,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QLabel* m_user;

@@ -117,11 +117,5 @@ bool StartupPasswordPanel::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab walk what the panel shows in reading order. Qt's chain through the two fields, each made of
     // a field, its twin and its Show box, leaves the confirmation out going backwards.
-    const QList<QWidget*> stops = ReadingOrder::tabStops(*this);
-    const qsizetype at = stops.indexOf(focusWidget());
-    if (at < 0 || stops.size() < 2)
-        return QDialog::focusNextPrevChild(next);
-    const qsizetype count = stops.size();
-    stops.at((at + (next ? 1 : count - 1)) % count)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return ReadingOrder::focusNextStop(*this, next) || QDialog::focusNextPrevChild(next);
 }

@@ -87,4 +87,15 @@ void orderTabStops(QWidget& window)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
+bool focusNextStop(QWidget& window, bool next)
+{
+    const QList<QWidget*> stops = tabStops(window);
+    const qsizetype at = stops.indexOf(window.focusWidget());
+    if (at < 0 || stops.size() < 2)
+        return false;
+    const qsizetype count = stops.size();
+    stops.at((at + (next ? 1 : count - 1)) % count)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 } // namespace ReadingOrder

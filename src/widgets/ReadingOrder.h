@@ -17,4 +17,9 @@ QList<QWidget*> tabStops(QWidget& window);
 // Chains the window's Tab stops in reading order; the widgets Tab does not reach now keep their places.
 void orderTabStops(QWidget& window);
 
+// Tab (next) or Shift+Tab from the window's focused widget to the neighbouring Tab stop in reading order, round the
+// ends; answers false, moving nothing, when the focus is on no Tab stop. Qt's own chain through a field made of a
+// field, its twin and its Show box can skip a field going backwards: a window's focusNextPrevChild uses this.
+bool focusNextStop(QWidget& window, bool next);
+
 } // namespace ReadingOrder

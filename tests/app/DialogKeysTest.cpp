@@ -6,6 +6,8 @@
 #include "app/AboutBox.h"
 #include "app/DedupeSheet.h"
 #include "app/ImportExportPanels.h"
+#include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "app/StartupPromptPanels.h"
 #include "app/TKResetDatabaseWindowController.h"
@@ -20,11 +22,15 @@
 #include "lock/TKOptionsWindowController.h"
 #include "lock/TKPasswordWindowController.h"
 #include "lock/TSNPatternSetPasswordWindowController.h"
+#include "platform/CloudSettings.h"
+#include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/ReadingOrder.h"
+#include "widgets/RevealablePasswordField.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,6 +304,71 @@ TEST_F(ControllerFixture, FirstRunPanelTabsFromThePasswordToItsConfirmationAndTh
         "mStartupConfirmButton \"Don't set a master password now\" -> mStartupHintField -> "
         "mStartupConfirmPasswordField");
 }
+
+// File › the master password item, chosen from the menu, is named by the window it opens: "Change Master
+// Password…" over a database with a password, "Set Master Password…" over one without. In that window Tab goes from
+// each password to the next, so password, Tab, password fills the confirmation; the Show boxes are clicked, not
+// tabbed through.
+class MasterPasswordItemTest : public ControllerFixture, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MasterPasswordItemTest, IsNamedByItsWindowWhereTabGoesFromPasswordToPassword)
+{
+    const bool hasPassword = GetParam();
+    const QString current = QStringLiteral("Correct-Horse-7");
+    const QString typed = QStringLiteral("Blue-Kettle-4");
+    CloudSettings::setForTesting(CloudSettings()); // a local installation: nothing asks a service for the hint
+    useFixtureData(hasPassword ? current : QString());
+    TKController& controller = makeShownController();
+    QAction* item = controller.mainWindow()->menuItemWithTag(MenuItemTags::kSetPasswordMenuItemTag);
+    ASSERT_NE(item, nullptr);
+    controller.menuValidator().validateAll();
+    EXPECT_EQ(
+        item->text(), hasPassword ? QStringLiteral("Change Master Password…") : QStringLiteral("Set Master Password…"));
+
+    QString title;
+    QStringList visited;
+    QString confirmation;
+    bool acted = false;
+    std::function<void()> poll;
+    poll = [&] {
+        auto* panel = qobject_cast<PasswordPanel*>(QApplication::activeModalWidget());
+        if (panel == nullptr || !panel->isVisible()) {
+            soon(poll);
+            return;
+        }
+        acted = true;
+        title = panel->windowTitle();
+        QApplication::setActiveWindow(panel);
+        const auto typeThenTab = [&visited](const QString& text) {
+            visited << describe(QApplication::focusWidget());
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        };
+        if (hasPassword)
+            typeThenTab(current);
+        typeThenTab(typed);
+        typeThenTab(typed);
+        visited << describe(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        visited << describe(QApplication::focusWidget());
+        confirmation = panel->confirmPassword()->text();
+        panel->cancelButton()->click();
+    };
+    soon(poll);
+    item->trigger();
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(title, hasPassword ? QStringLiteral("Change Master Password") : QStringLiteral("Set Master Password"));
+    EXPECT_EQ(confirmation, typed);
+    const QString walk = QStringLiteral("mNewPasswordField -> mConfirmPasswordField -> mHintField -> "
+                                        "mConfirmPasswordField");
+    EXPECT_EQ(
+        visited.join(QStringLiteral(" -> ")), hasPassword ? QStringLiteral("mOldPasswordField -> ") + walk : walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, MasterPasswordItemTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& testCase) {
+        return std::string(testCase.param ? "WithAPassword" : "WithoutAPassword");
+    });
 
 void runAlertQuestion(DialogKeysTest&)
 {

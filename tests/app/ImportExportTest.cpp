@@ -893,6 +893,81 @@ TEST_F(ExportFixture, TheSavePanelsAttachmentsBoxFollowsTheTag)
     EXPECT_TRUE(QDir(homePath("files")).entryList(QDir::Files).size() == 1); // the attachment's source
 }
 
+// File › Export's qRF commands chosen from the menu, over a database with an attachment: the zip holds the
+// attachment files (under "Files/") exactly when the person asked for them, and reads back the same way.
+struct AttachmentsChoiceCase {
+    const char* name;
+    int tag;
+    bool untickBox; // "Export attachments" unticked in the save panel
+    bool attachmentsWritten;
+};
+
+class AttachmentsChoiceTest : public ExportFixture, public ::testing::WithParamInterface<AttachmentsChoiceCase> {
+protected:
+    // The archive's entries as paths inside it, folders ending in "/".
+    QStringList entriesOf(const QString& archive)
+    {
+        const QString unpacked = file(QStringLiteral("unpacked"));
+        EXPECT_EQ(ZipArchive::unzipIntoNewFolder(archive, unpacked), ZipArchive::Result::Ok);
+        QStringList entries;
+        for (QDirIterator it(unpacked, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QFileInfo found = it.nextFileInfo();
+            entries << QDir(unpacked).relativeFilePath(found.filePath())
+                    + (found.isDir() ? QStringLiteral("/") : QString());
+        }
+        entries.sort();
+        return entries;
+    }
+    qsizetype recordsWithAttachment()
+    {
+        qsizetype count = 0;
+        for (const QVariant& item : facade().mItems())
+            count += item.toMap().contains(kKeyAttachment) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(AttachmentsChoiceTest, TheArchiveHoldsTheAttachmentsOnlyWhenAskedFor)
+{
+    const AttachmentsChoiceCase& testCase = GetParam();
+    attachToARecord();
+    const QString path = file(QStringLiteral("out.zip"));
+    panels.answerNext(path);
+    panels.whileShown = [&testCase](QWidget* accessory) {
+        if (testCase.untickBox)
+            accessory->findChild<QCheckBox*>(QStringLiteral("mExportAttachments"))->setChecked(false);
+    };
+    script["mqrfExportPasswordPanel"] = {confirmExportPassword};
+    QAction* command = controller->mainWindow()->menuItemWithTag(testCase.tag);
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    settle();
+    panels.whileShown = nullptr;
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("Export completed successfully.")});
+
+    const QStringList entries = entriesOf(path);
+    EXPECT_TRUE(entries.contains(QStringLiteral("out.qrf"))) << entries.join(u',').toStdString();
+    EXPECT_EQ(entries.contains(QStringLiteral("Files/")), testCase.attachmentsWritten)
+        << entries.join(u',').toStdString();
+    EXPECT_EQ(!entries.filter(QStringLiteral(".tfa")).isEmpty(), testCase.attachmentsWritten)
+        << entries.join(u',').toStdString();
+
+    // Read back into the database: the attachment comes with its record only when it went out.
+    const qsizetype records = facade().numberOfRecords();
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(facade().numberOfRecords(), records * 2);
+    EXPECT_EQ(recordsWithAttachment(), testCase.attachmentsWritten ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AttachmentsChoiceTest,
+    ::testing::Values(AttachmentsChoiceCase{"QRFFile", kExportQRFTag, false, true},
+        AttachmentsChoiceCase{"QRFFileBoxUnticked", kExportQRFTag, true, false},
+        AttachmentsChoiceCase{"QRFFileWithoutAttachments", 1071, false, false}),
+    [](const ::testing::TestParamInfo<AttachmentsChoiceCase>& testCase) { return std::string(testCase.param.name); });
+
 // --- File › Back Up… ---
 
 struct BackupCase {
@@ -1335,9 +1410,10 @@ TEST_P(ExportKindTest, TheBoxesChooseTheKind)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExportKindTest,
     ::testing::Values(KindCase{"box_on_gives_2", 2, true, std::nullopt, 2},
-        KindCase{"box_off_gives_1", 2, false, std::nullopt, 1}, KindCase{"kind_0_stays", 0, true, std::nullopt, 0},
-        KindCase{"kind_3_stays", 3, true, std::nullopt, 3}, KindCase{"mail_box_on_gives_2", 2, false, true, 2},
-        KindCase{"mail_box_off_gives_1", 2, true, false, 1}),
+        KindCase{"box_off_leaves_the_attachments_out", 2, false, std::nullopt, 4},
+        KindCase{"without_attachments_stays", 4, true, std::nullopt, 4},
+        KindCase{"kind_0_stays", 0, true, std::nullopt, 0}, KindCase{"kind_3_stays", 3, true, std::nullopt, 3},
+        KindCase{"mail_box_on_gives_2", 2, false, true, 2}, KindCase{"mail_box_off_gives_1", 2, true, false, 1}),
     [](const ::testing::TestParamInfo<KindCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExportFixture, AHiddenAttachmentsBoxCountsAsOff)

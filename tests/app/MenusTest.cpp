@@ -244,6 +244,7 @@ TEST_F(MenusFixture, AltWithItsLetterOpensEachTopLevelMenu)
 TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)
 {
     setField(QStringLiteral("Bank portal"), 3, QString());
+    setField(QStringLiteral("Bank portal"), kFieldCount - 1, QStringLiteral("2024-03-05 10:00:00 +0100"));
     selectColumnRecord(QStringLiteral("Bank portal"));
     controller->validateUIControls();
     QAction& field1 = tagged(MenuItemTags::kCopyField1MenuItemTag);
@@ -273,8 +274,19 @@ TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)
             item.text(), QStringLiteral("Copy ") + type.value(fieldKey(field)).toMap().value(kFieldName).toString());
     }
     EXPECT_GT(emptyFields, 1);
-    EXPECT_EQ(tagged(MenuItemTags::kCopyCategoryMenuItemTag).text(),
-        QStringLiteral("Copy ") + facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString()));
+    // The modification date goes by the label the record window shows for it.
+    EXPECT_TRUE(tagged(MenuItemTags::kCopyField10MenuItemTag).isEnabled());
+    EXPECT_EQ(tagged(MenuItemTags::kCopyField10MenuItemTag).text(), QStringLiteral("Copy Date Mod"));
+    // The category is no field of the record: no item copies it.
+    const QString category = facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString());
+    ASSERT_FALSE(category.isEmpty());
+    EXPECT_EQ(window->menuItemWithTag(206), nullptr);
+    QStringList copyItems;
+    for (const QAction* item : widgetNamed<QMenu>(window, QStringLiteral("mEditMenu"))->actions()) {
+        if (item->text().startsWith(QStringLiteral("Copy ")))
+            copyItems << item->text();
+    }
+    EXPECT_FALSE(copyItems.contains(QStringLiteral("Copy ") + category)) << copyItems.join(u',').toStdString();
 }
 
 TEST_F(MenusFixture, LabelsOfTheRecordOverTheTypes)
@@ -302,8 +314,8 @@ TEST_F(MenusFixture, LabelsOfTheRecordOverTheTypes)
 TEST_F(MenusFixture, WithoutASelectionTheCopyItemsAreOff)
 {
     controller->validateUIControls();
-    EXPECT_FALSE(tagged(MenuItemTags::kCopyCategoryMenuItemTag).isEnabled());
-    EXPECT_EQ(tagged(MenuItemTags::kCopyCategoryMenuItemTag).text(), QStringLiteral("Copy Category"));
+    EXPECT_FALSE(tagged(MenuItemTags::kCopyField10MenuItemTag).isEnabled());
+    EXPECT_EQ(window->menuItemWithTag(206), nullptr);
     EXPECT_FALSE(tagged(MenuItemTags::kCopyNotesMenuItemTag).isEnabled());
 }
 

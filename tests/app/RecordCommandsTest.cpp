@@ -138,23 +138,15 @@ TEST_P(CopyFieldTest, PutsTheValueOfTheTag)
     selectColumnRecord(QStringLiteral("Bank portal"));
     pasteboard.otherProgramCopied(QStringLiteral("before"));
     controller->copyFieldValue(row.tag);
-    std::optional<QString> expected = row.expected;
-    if (row.tag == MenuItemTags::kCopyCategoryMenuItemTag) {
-        expected = facade().categoryNameWithUID(facade()
-                                                    .mItems()
-                                                    .value(int(itemIndexOf(QStringLiteral("Bank portal"))))
-                                                    .toMap()
-                                                    .value(kRecordCategoryUID)
-                                                    .toString());
-    }
-    if (expected) {
-        EXPECT_EQ(pasteboard.string(), *expected);
+    if (row.expected) {
+        EXPECT_EQ(pasteboard.string(), *row.expected);
     } else {
         EXPECT_FALSE(pasteboard.hasString());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, CopyFieldTest,
+    // 206 copied the category name, which is no field of the record: nothing now.
     ::testing::Values(CopyFieldCase{"Category", 206, -1, QString(), std::nullopt},
         CopyFieldCase{"Field2", 208, 1, QStringLiteral("s3cret"), QStringLiteral("s3cret")},
         CopyFieldCase{

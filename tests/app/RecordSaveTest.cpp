@@ -64,6 +64,18 @@ public:
     QList<QVariantMap> handed;
 };
 
+// Ctrl+N as a person presses it (shortcuts reach only the active window); the new record takes the focus once the
+// clock and the event loop turn.
+void startNewRecordWithControlN(TKController& controller, FakeClockScheduler& clock)
+{
+    controller.mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.mainWindow()));
+    QTest::keyClick(controller.mainWindow(), Qt::Key_N, Qt::ControlModifier);
+    clock.advance(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(controller.recordDetailsView()->isAdding());
+}
+
 class RecordSaveFixture : public ControllerFixture {
 protected:
     void SetUp() override
@@ -288,13 +300,7 @@ TEST_P(EmptyNewRecordTest, OnlyARecordWithNothingInItIsRefused)
     const auto& [testCase, road] = GetParam();
     show(QStringLiteral("Car insurance"));
     const qsizetype storedBefore = facade().numberOfRecords();
-    // Shortcuts reach only the active window.
-    controller->mainWindow()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow()));
-    QTest::keyClick(controller->mainWindow(), Qt::Key_N, Qt::ControlModifier);
-    clock.advance(1);
-    QApplication::processEvents();
-    ASSERT_TRUE(view->isAdding());
+    ASSERT_NO_FATAL_FAILURE(startNewRecordWithControlN(*controller, clock));
 
     if (*testCase.title != '\0')
         typeInto(rowOf(fieldKey(0)), QString::fromUtf8(testCase.title));
@@ -540,6 +546,84 @@ TEST_F(RecordSaveFixture, CancelOfATypedNewRecordAsksAndReturnsToThePreviousReco
     EXPECT_TRUE(controller->roads.isEmpty());
     EXPECT_EQ(facade().mItems().size(), records);
 }
+
+// A new record begun with Ctrl+N and typed in (a title, Tab, a user name), then ended with Escape or Cancel: the
+// question comes whether or not the database held records before, and its answer decides what is stored.
+enum class NewRecordEnd { Escape, CancelButton };
+
+struct TypedNewRecordCase {
+    const char* name;
+    bool emptyDatabase; // a fresh installation without sample records
+    NewRecordEnd end;
+    int answer; // to "Would you like to save the record?"
+};
+
+class TypedNewRecordEndTest : public ControllerFixture, public ::testing::WithParamInterface<TypedNewRecordCase> {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        if (GetParam().emptyDatabase)
+            useInstalledData();
+        else
+            useFixtureData();
+        controller = &makeShownController();
+        view = controller->recordDetailsView();
+        ASSERT_NE(view, nullptr);
+    }
+
+    RecordingController* controller = nullptr;
+    TSNRecordDetailsViewController* view = nullptr;
+};
+
+TEST_P(TypedNewRecordEndTest, AsksAndStoresOnlyWhatTheAnswerSays)
+{
+    const TypedNewRecordCase& testCase = GetParam();
+    if (!testCase.emptyDatabase) {
+        const std::uint32_t shown = itemIndexOf(QStringLiteral("Mail account"));
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(shown, &record), FacadeResult::Success);
+        view->setRecordDictionary(record, shown);
+    }
+    ASSERT_EQ(facade().numberOfRecords() == 0, testCase.emptyDatabase);
+    const QStringList titlesBefore = storedTitles();
+    ASSERT_NO_FATAL_FAILURE(startNewRecordWithControlN(*controller, clock));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Garden shed"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gardener"));
+    QApplication::processEvents();
+    ASSERT_TRUE(view->recordUnsaved());
+
+    alerts.answerNext(testCase.answer);
+    if (testCase.end == NewRecordEnd::Escape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Would you like to save the record?")});
+    EXPECT_FALSE(view->isAdding());
+    EXPECT_FALSE(view->recordUnsaved());
+    QStringList titles = titlesBefore;
+    if (testCase.answer == kAlertDefaultReturn) {
+        titles << QStringLiteral("Garden shed");
+        titles.sort();
+        const QVariantMap stored = facade().mItems().value(int(itemIndexOf(QStringLiteral("Garden shed")))).toMap();
+        EXPECT_TRUE(stored.values().contains(QStringLiteral("gardener")));
+    }
+    EXPECT_EQ(storedTitles(), titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, TypedNewRecordEndTest,
+    ::testing::Values(TypedNewRecordCase{"EmptyEscapeDiscard", true, NewRecordEnd::Escape, kAlertAlternateReturn},
+        TypedNewRecordCase{"EmptyCancelDiscard", true, NewRecordEnd::CancelButton, kAlertAlternateReturn},
+        TypedNewRecordCase{"EmptyEscapeSave", true, NewRecordEnd::Escape, kAlertDefaultReturn},
+        TypedNewRecordCase{"EmptyCancelSave", true, NewRecordEnd::CancelButton, kAlertDefaultReturn},
+        TypedNewRecordCase{"FullEscapeDiscard", false, NewRecordEnd::Escape, kAlertAlternateReturn},
+        TypedNewRecordCase{"FullCancelSave", false, NewRecordEnd::CancelButton, kAlertDefaultReturn}),
+    [](const ::testing::TestParamInfo<TypedNewRecordCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- A store the database refuses ---
 

@@ -262,12 +262,17 @@ void LockFlow::showConfirmPassword(bool on)
 
 // --- The set-or-change panel ---
 
+bool LockFlow::passwordPanelChangesPassword()
+{
+    return facade().isPasswordEnableForUser(m_host.cloudAccount().selectedUserTitleInLoackPanel(), nullptr);
+}
+
 void LockFlow::preparePasswordPanel()
 {
     PasswordPanel& panel = passwordPanel();
     const QString user = m_host.cloudAccount().selectedUserTitleInLoackPanel();
     panel.clearPasswords();
-    const bool hasPassword = facade().isPasswordEnableForUser(user, nullptr);
+    const bool hasPassword = passwordPanelChangesPassword();
     panel.setOldPasswordShown(hasPassword);
     panel.hintField()->setText(m_host.cloudAccount().getPasswordHint());
     panel.strength()->reset();
@@ -278,8 +283,7 @@ void LockFlow::preparePasswordPanel()
 void LockFlow::setPassword()
 {
     preparePasswordPanel();
-    const bool hadPassword =
-        facade().isPasswordEnableForUser(m_host.cloudAccount().selectedUserTitleInLoackPanel(), nullptr);
+    const bool hadPassword = passwordPanelChangesPassword();
     const int storedBefore = m_passwordsStored.load();
     (void)ModalSession::run(passwordPanel());
     // Set, changed or cancelled: no password stays in the panel.

@@ -508,7 +508,7 @@ std::optional<QString> TKController::runExportCommand(int tag)
     } else {
         const int kind = tag == kExportQRFTag ? FacadeExchange::kQRFArchiveInFolder
             : tag == kExportSQRFTag           ? FacadeExchange::kSQRFArchive
-                                              : FacadeExchange::kQRFArchive;
+                                              : FacadeExchange::kQRFArchiveWithoutAttachments;
         const ExportAnswer answer = runPassDialogForExportForFile(*path, scope, kind);
         if (answer.response != ModalSession::kModalResponseStop)
             return std::nullopt;
@@ -525,9 +525,14 @@ std::optional<QString> TKController::runExportCommand(int tag)
 int TKController::adjustedExportKind(int kind)
 {
     ImportExportPanels& panels = importExportPanels();
-    if (kind != FacadeExchange::kQRFArchive && kind != FacadeExchange::kSQRFArchive) {
-        kind = isShownAndTicked(panels.mExportAttachments) ? FacadeExchange::kQRFArchiveInFolder
-                                                           : FacadeExchange::kQRFArchiveToo;
+    if (kind != FacadeExchange::kQRFArchive && kind != FacadeExchange::kSQRFArchive
+        && kind != FacadeExchange::kQRFArchiveWithoutAttachments) {
+        // "Export attachments" seen and left unticked keeps them out of the file; a road that hides the box leaves
+        // them in.
+        const QCheckBox* box = panels.mExportAttachments;
+        kind = isShownAndTicked(box)               ? FacadeExchange::kQRFArchiveInFolder
+            : !box->isHidden() && box->isEnabled() ? FacadeExchange::kQRFArchiveWithoutAttachments
+                                                   : FacadeExchange::kQRFArchiveToo;
     }
     if (m_isqRFEmail) {
         kind = isShownAndTicked(panels.mqRFEmailAttachment) ? FacadeExchange::kQRFArchiveInFolder

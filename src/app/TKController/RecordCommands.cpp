@@ -291,9 +291,7 @@ void TKController::copyFieldValue(int tag)
     if (!record)
         return;
     std::optional<QString> text;
-    if (tag == MenuItemTags::kCopyCategoryMenuItemTag)
-        text = facade().categoryNameWithUID(record->value(kRecordCategoryUID).toString());
-    else if (tag >= MenuItemTags::kCopyField1MenuItemTag && tag < MenuItemTags::kCopyField10MenuItemTag)
+    if (tag >= MenuItemTags::kCopyField1MenuItemTag && tag < MenuItemTags::kCopyField10MenuItemTag)
         text = record->value(fieldKey(tag - MenuItemTags::kCopyField1MenuItemTag)).toString();
     else if (tag == MenuItemTags::kCopyField10MenuItemTag)
         text = calendarDateText(record->value(fieldKey(kFieldCount - 1)).toString());

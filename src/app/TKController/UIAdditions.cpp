@@ -19,6 +19,7 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/MainThread.h"
@@ -530,7 +531,7 @@ const QMap<int, QString>& menuItemImages()
         for (const int tag : {100, 101, 102, 104, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 130, 131,
                  132, 133, 203, 204, 205, 218, 219})
             names.insert(tag, QString());
-        for (int tag = MenuItemTags::kCopyCategoryMenuItemTag; tag <= MenuItemTags::kCopyNotesMenuItemTag; ++tag)
+        for (int tag = MenuItemTags::kCopyField1MenuItemTag; tag <= MenuItemTags::kCopyNotesMenuItemTag; ++tag)
             names.insert(tag, QString());
         names.insert(MenuItemTags::kLockMenuItemTag, QStringLiteral("16x16_Encrypt"));
         names.insert(200, QStringLiteral("16x16_Cut"));
@@ -898,6 +899,12 @@ bool TKController::validateMenuItem(QAction& item)
         return tag != view;
     if (action == A::kClearClipBoard)
         return Pasteboard::generalPasteboard().holdsClearableOwnString();
+    if (tag == MenuItemTags::kSetPasswordMenuItemTag) {
+        // Named by the window it opens.
+        item.setText(m_lockFlow->passwordPanelChangesPassword() ? QStringLiteral("Change Master Password…")
+                                                                : QStringLiteral("Set Master Password…"));
+        return true;
+    }
     if (tag == MenuItemTags::kMaskAllMenuItemTag) {
         item.setText(TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
         return true;
@@ -989,17 +996,10 @@ void TKController::updateEditMenu()
 {
     if (m_mainWindow == nullptr)
         return;
-    TessarinDataBaseWrapper& wrapper = facade();
     m_editMenuRecord = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     const std::optional<QVariantMap>& record = m_editMenuRecord;
-    if (QAction* category = m_mainWindow->menuItemWithTag(MenuItemTags::kCopyCategoryMenuItemTag)) {
-        MenuValidator::setActionRemoved(*category, !record);
-        category->setText(kCopyTitle.arg(QStringLiteral("Copy"),
-            record ? wrapper.categoryNameWithUID(record->value(kRecordCategoryUID).toString())
-                   : QStringLiteral("Category")));
-    }
     for (int field = 1; field <= kFieldCount; ++field)
-        updateEditMenuItem(fieldKey(field - 1), MenuItemTags::kCopyCategoryMenuItemTag + field);
+        updateEditMenuItem(fieldKey(field - 1), MenuItemTags::kCopyField1MenuItemTag + field - 1);
     if (QAction* notes = m_mainWindow->menuItemWithTag(MenuItemTags::kCopyNotesMenuItemTag)) {
         notes->setText(kCopyTitle.arg(QStringLiteral("Copy"), QStringLiteral("Notes")));
         MenuValidator::setActionRemoved(*notes, !record || record->value(kRecordNote).toString().isEmpty());
@@ -1014,7 +1014,10 @@ void TKController::updateEditMenuItem(const QString& key, int tag)
     // The record updateEditMenu read for all its items.
     const std::optional<QVariantMap>& record = m_editMenuRecord;
     QString label = key;
-    if (record) {
+    if (key == fieldKey(kFieldCount - 1)) {
+        // The modification date goes by the label the record window gives it, whatever its type stores.
+        label = LocalizedNames::localizedString(kDateModLabel);
+    } else if (record) {
         const QVariantMap custom = record->value(kRecordCustomFields).toMap();
         QVariantMap labels = custom;
         if (labels.isEmpty())
