@@ -355,8 +355,9 @@ private:
     void receiveRecordsOkPressed();
     void receiveRecordsDontImportPressed();
     void receiveRecordsCancelPressed();
-    // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view.
-    QVariantList recordsToShare();
+    // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view;
+    // `withAttachments`, when given, counts those that have an attachment.
+    QVariantList recordsToShare(qsizetype* withAttachments = nullptr);
     // The "intReferenceId" of the package whose row (or one of whose titles) is selected, the panel closed first;
     // none when the row names no package. Without a selection the alert says so and the panel stays.
     std::optional<QVariant> takeSelectedReceivedReference(const QString& withoutSelection);

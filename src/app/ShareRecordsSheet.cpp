@@ -62,7 +62,20 @@ ShareRecordsSheet::ShareRecordsSheet(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &ShareRecordsSheet::cancelClicked);
 }
 
-QString ShareRecordsSheet::recordsText(const QStringList& titles)
+QString ShareRecordsSheet::recordsText(const QStringList& titles, qsizetype withAttachments)
+{
+    const QString sent = sentRecordsText(titles);
+    if (withAttachments <= 0)
+        return sent;
+    if (titles.size() == 1)
+        return sent + QLatin1Char(' ') + tr("Its attachment stays behind: shared records carry no attachments.");
+    return sent + QLatin1Char(' ')
+        + (withAttachments == 1 ? tr("The attachment of 1 record stays behind: shared records carry no attachments.")
+                                : tr("The attachments of %1 records stay behind: shared records carry no attachments.")
+                                      .arg(withAttachments));
+}
+
+QString ShareRecordsSheet::sentRecordsText(const QStringList& titles)
 {
     constexpr qsizetype kNamed = 3;
     QStringList quoted;
@@ -78,9 +91,9 @@ QString ShareRecordsSheet::recordsText(const QStringList& titles)
         .arg(titles.size() - kNamed);
 }
 
-void ShareRecordsSheet::prepare(bool offlineMode, const QStringList& titles)
+void ShareRecordsSheet::prepare(bool offlineMode, const QStringList& titles, qsizetype withAttachments)
 {
-    m_records->setText(recordsText(titles));
+    m_records->setText(recordsText(titles, withAttachments));
     m_records->setVisible(!titles.isEmpty());
     m_recipient->clear();
     wipePasswords();

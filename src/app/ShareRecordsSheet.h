@@ -26,11 +26,13 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     // Empties the three entries (the passwords wiped), puts the focus on the recipient, says which records go (by
-    // the titles given, a masked one already hidden) and shows the offline notice only when asked to.
-    void prepare(bool offlineMode, const QStringList& titles);
+    // the titles given, a masked one already hidden) and whether attachments stay behind, and shows the offline
+    // notice only when asked to.
+    void prepare(bool offlineMode, const QStringList& titles, qsizetype withAttachments = 0);
     // "Sends the record "A"." for one; "Sends 3 records: "A", "B", "C"." up to three; beyond, the first three and
-    // how many more.
-    static QString recordsText(const QStringList& titles);
+    // how many more. Shared records carry no attachments: when `withAttachments` of them have one, a sentence
+    // says that those stay behind.
+    static QString recordsText(const QStringList& titles, qsizetype withAttachments = 0);
     // Wipes both passwords once they have been used or the sheet was cancelled.
     void wipePasswords();
 
@@ -39,6 +41,8 @@ Q_SIGNALS:
     void cancelClicked();
 
 private:
+    static QString sentRecordsText(const QStringList& titles);
+
     QLineEdit* m_recipient;
     QLineEdit* m_password;
     QLineEdit* m_confirm;

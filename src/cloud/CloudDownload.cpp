@@ -122,6 +122,19 @@ private:
     QVariantMap m_entries;
 };
 
+// Whether every label and mask flag of "CustomFields" is the type's.
+bool downloadSameLabels(const QVariantMap& customFields, const QVariantMap& type)
+{
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QVariantMap own = customFields.value(fieldKey(i)).toMap();
+        const QVariantMap typeField = type.value(fieldKey(i)).toMap();
+        if (!type.contains(fieldKey(i)) || own.value(kFieldName).toString() != typeField.value(kFieldName).toString()
+            || own.value(kFieldMask).toBool() != typeField.value(kFieldMask).toBool())
+            return false;
+    }
+    return true;
+}
+
 // The fields' keys in ascending order: "Field 1", "Field 10", "Field 2" ... "Field 9".
 constexpr int kDownloadFieldsInKeyOrder[kFieldCount] = {0, 9, 1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -144,6 +157,9 @@ std::optional<QVariantMap> downloadRecord(const QJsonArray& row, const QJsonArra
         if (CloudCells::wholeNumberOf(ownIcon).value_or(0) != 0)
             icon = ownIcon;
         customFields = reading ? reading->labelRows.labels(fields, key) : DownloadLabelRows::convert(fields, key);
+        // The row may carry only the record's icon beside its type's labels: then it has no labels of its own.
+        if (localType && downloadSameLabels(customFields.toMap(), *localType))
+            customFields = QVariant();
     }
     const QString favourite = row.size() > kDownloadRecordValues ? downloadPlain(row, 19) : QStringLiteral("0");
     const bool isFavourite = favourite == QLatin1String("1");

@@ -51,6 +51,13 @@ void cloudRowsAppendLabels(QStringList& row, const QVariantMap& fields, const Bl
         row.append(CloudCells::enciphered(fields.value(fieldKey(i)).toMap().value(kFieldName).toString(), key));
 }
 
+// A record's icon that is neither none nor its type's.
+bool cloudRowsHasIconOfItsOwn(const QVariantMap& record, const QVariantMap* type)
+{
+    const int icon = record.value(kItemIconID).toInt();
+    return type && icon != 0 && icon != type->value(kItemIconID).toInt();
+}
+
 bool cloudRowsSendsUID(const QString& uid, const QStringList& omitted)
 {
     return !uid.isEmpty() && uid != kUnfiledUIDText && uid != QStringLiteral("0") && !omitted.contains(uid);
@@ -116,15 +123,16 @@ std::optional<QStringList> CloudRows::typeRow(const QVariantMap& type, const Blo
     return row;
 }
 
-std::optional<CloudRows::RecordRows> CloudRows::recordRows(
-    const QVariantMap& record, const BlowfishWrapper& key, const QStringList& omittedRecordIDs)
+std::optional<CloudRows::RecordRows> CloudRows::recordRows(const QVariantMap& record, const BlowfishWrapper& key,
+    const QStringList& omittedRecordIDs, const QVariantMap* recordType)
 {
     static const QStringList required =
         QStringList{kRecordUniqueID, kRecordCategoryUID, kRecordTypeUID, kRecordNote} + cloudRowsFieldKeys();
-    const QVariantMap ownLabels = record.value(kRecordCustomFields).toMap();
-    const bool hasOwnLabels = record.contains(kRecordCustomFields);
+    const bool ownIcon = !record.contains(kRecordCustomFields) && cloudRowsHasIconOfItsOwn(record, recordType);
+    const QVariantMap labels = ownIcon ? *recordType : record.value(kRecordCustomFields).toMap();
+    const bool sendsFieldRow = ownIcon || record.contains(kRecordCustomFields);
     if (!cloudRowsHasAll(record, required, "record")
-        || (hasOwnLabels && !cloudRowsHasAll(ownLabels, cloudRowsFieldKeys(), "record labels")))
+        || (sendsFieldRow && !cloudRowsHasAll(labels, cloudRowsFieldKeys(), "record labels")))
         return std::nullopt;
     const QString uid = record.value(kItemUID).toString();
     RecordRows rows;
@@ -138,15 +146,15 @@ std::optional<CloudRows::RecordRows> CloudRows::recordRows(
     rows.row.append(CloudCells::enciphered(record.value(kRecordNote).toString(), key));
     rows.sendsAttachment = record.value(kKeyAttachment).toMap().contains(kAttachmentPasskey);
     rows.row.append(CloudCells::flag(rows.sendsAttachment));
-    rows.row.append(CloudCells::flag(hasOwnLabels));
+    rows.row.append(CloudCells::flag(sendsFieldRow));
     rows.row.append(CloudCells::timeStamp(record.value(kItemTimestamp).toDouble()));
     rows.row.append(cloudRowsDeletedFlag(record));
     rows.row.append(CloudCells::plain(
         record.contains(kRecordFavourite) ? record.value(kRecordFavourite).toString() : QStringLiteral("0")));
-    if (hasOwnLabels) {
+    if (sendsFieldRow) {
         rows.customFieldRow.append(CloudCells::number(record.value(kItemIconID).toLongLong()));
         rows.customFieldRow.append(CloudCells::number(record.value(kFieldMask).toLongLong()));
-        cloudRowsAppendLabels(rows.customFieldRow, ownLabels, key);
+        cloudRowsAppendLabels(rows.customFieldRow, labels, key);
     }
     return rows;
 }

@@ -27,13 +27,17 @@ std::optional<QStringList> typeRow(const QVariantMap& type, const BlowfishWrappe
 
 struct RecordRows {
     QStringList row;
-    // [ICONID, MASK, FIELD1..FIELD10] for a record with labels of its own, else [].
+    // [ICONID, MASK, FIELD1..FIELD10] for a record with labels or an icon of its own, else [].
     QStringList customFieldRow;
     // The record's attachment has a pass key: it goes in the attachment archive.
     bool sendsAttachment = false;
 };
 // The record's "UID" travels only when it is a real one: not the nil UID, not "0", not an omitted identifier.
-std::optional<RecordRows> recordRows(
-    const QVariantMap& record, const BlowfishWrapper& key, const QStringList& omittedRecordIDs);
+// The icon of a record travels only in a custom-field row, which the other side reads only when "HASCUSTOMFIELD" is
+// set: a record without labels of its own whose icon is not that of `recordType` (its type, or the Unfiled type when
+// its own is unknown; none when neither is known) is sent with the type's labels beside its icon and mask, which the
+// other side stores as no labels of the record's own.
+std::optional<RecordRows> recordRows(const QVariantMap& record, const BlowfishWrapper& key,
+    const QStringList& omittedRecordIDs, const QVariantMap* recordType = nullptr);
 
 } // namespace CloudRows

@@ -9,6 +9,8 @@
 #include "model/BlowfishWrapper.h"
 #include "model/DebugLogWriter.h"
 
+#include <QHash>
+
 #include <mutex>
 #include <utility>
 
@@ -51,6 +53,37 @@ QStringList cloudUploadOmittedIDs(const TessarinDataBaseWrapper& facade)
         ids.append(id.toString());
     return ids;
 }
+
+// The records' types, each asked of the facade once, for the records' icons: a record of a type not known here goes
+// with the Unfiled type.
+class CloudUploadTypes {
+public:
+    explicit CloudUploadTypes(const TessarinDataBaseWrapper& facade)
+        : m_facade(facade)
+    {
+    }
+    const QVariantMap* of(const QVariantMap& record)
+    {
+        const std::optional<QVariantMap>& type = lookUp(record.value(kRecordTypeUID).toString());
+        const std::optional<QVariantMap>& found = type ? type : lookUp(kUnfiledUIDText);
+        return found ? &*found : nullptr;
+    }
+
+private:
+    const std::optional<QVariantMap>& lookUp(const QString& uid)
+    {
+        auto found = m_types.constFind(uid);
+        if (found == m_types.cend()) {
+            QVariantMap type;
+            found = m_types.insert(uid,
+                m_facade.propertiesForType(uid, &type) == FacadeResult::Success ? std::optional(type) : std::nullopt);
+        }
+        return *found;
+    }
+
+    const TessarinDataBaseWrapper& m_facade;
+    QHash<QString, std::optional<QVariantMap>> m_types;
+};
 
 // The acknowledgement statuses.
 constexpr int kCloudUploadDeletedThere = 7;
@@ -185,11 +218,12 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
     CloudUploadRowList recordRows(cloudUploadHead(categoryRows));
     CloudUploadRowList fieldRows;
     qsizetype records = 0;
+    CloudUploadTypes types(facade);
     // Each record turned into its rows as it is read: holding every record's dictionary until the rows are built
     // would double what a large database's upload keeps in memory.
     facade.visitNonSyncRecords([&](const QVariantMap& record) {
         ++records;
-        const auto rows = CloudRows::recordRows(record, key, omitted);
+        const auto rows = CloudRows::recordRows(record, key, omitted, types.of(record));
         if (!rows)
             return;
         recordRows.add(rows->row);

@@ -329,6 +329,8 @@ public:
     int receiveRecordDelete(const QVariant& referenceID);
     // Imports the package into the shared facade, then uploads it on a thread of its own.
     void sharedRecordsDataGotDownloaded(const QVariantMap& package, const QString& password);
+    // How many records the last package imported took in (0 before any).
+    int sharedRecordsImported() const { return m_sharedRecordsImported.load(); }
     // Tests: how received ids read the clock (none: the real one). Waits until the uploads started so far ran (also
     // done when the manager goes).
     void setSharedRecordsClockForTesting(std::function<std::int64_t()> clock);
@@ -416,6 +418,7 @@ private:
     std::function<std::int64_t()> m_sharedRecordsClock; // set by tests before any import
     QMutex m_sharedRecordsLock; // the upload thread, made on the first import
     std::unique_ptr<CloudWorkerThread> m_sharedRecordsUploads;
+    std::atomic<int> m_sharedRecordsImported{0};
     mutable QMutex m_passLock;
     std::shared_ptr<SyncPass> m_pass;
     mutable QMutex m_signInFailureLock;

@@ -468,6 +468,8 @@ TEST_P(OtherLayoutCSVTest, IsRefusedBeforeAnythingIsStoredNamingTheLayoutsAndCom
     for (const char* part : {"Tessarin Export File", "File > Export > CSV File…", "File > Import > CSV File…",
              "CryptInfo…", "eWallet…", "MobileSafe…", "TopSecret…", "YAPS…", "1Password…", "Nothing was imported."})
         EXPECT_TRUE(said.first().contains(QString::fromUtf8(part))) << part << " in " << said.first().toStdString();
+    // A command's ellipsis never runs into a sentence's full stop.
+    EXPECT_FALSE(said.first().contains(QStringLiteral("\u2026."))) << said.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OtherLayoutCSVTest,

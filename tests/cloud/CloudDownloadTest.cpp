@@ -143,6 +143,29 @@ TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
                      ->contains(kRecordCustomFields));
 }
 
+// A custom-field row that repeats the local type's labels and masks carries only the record's icon: the record takes
+// the icon and keeps no labels of its own; a row that differs from the type in one mask flag keeps its labels.
+TEST(CloudDownloadConversionTest, ARowOfTheTypesLabelsGivesTheIconAlone)
+{
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
+    QVariantMap localType{{kItemIconID, 12}};
+    for (int i = 0; i < kFieldCount; ++i)
+        localType.insert(fieldKey(i),
+            QVariantMap{{kFieldName, QStringLiteral("Own %1").arg(i + 1)}, {kFieldMask, i == 1 || i == 2}});
+    const struct {
+        const char* mask;
+        bool ownLabels;
+    } cases[] = {{"6", false}, {"7", true}, {"2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const auto record = CloudDownload::createRecordFromArray(syncrows::recordRow(ownLabelValues()),
+            syncrows::fieldRow("10005", QString::fromLatin1(c.mask)), localType, key);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->value(kItemIconID).toInt(), 10005);
+        EXPECT_EQ(record->contains(kRecordCustomFields), c.ownLabels);
+    }
+}
+
 TEST(CloudDownloadConversionTest, ShortRowsAndRowsWithoutARecordIdAreSkipped)
 {
     const BlowfishWrapper key(syncrows::kDownloadPassword);

@@ -227,6 +227,56 @@ TEST(CloudRowsRecordTest, AttachmentWithoutPassKeyIsNotSent)
     EXPECT_EQ(uploadPlainCell(rows->row[15]), QStringLiteral("1"));
 }
 
+// A record's own icon reaches the other side only in a custom-field row: one without labels of its own sends its
+// type's labels beside the icon; one whose icon is none or its type's sends no row.
+TEST(CloudRowsRecordTest, AnIconOfItsOwnTravelsInTheCustomFieldRow)
+{
+    QVariantMap type{{kItemUID, QStringLiteral("0000000000000012")}, {kItemIconID, 4}};
+    QVariantMap own;
+    for (int i = 0; i < kFieldCount; ++i) {
+        type.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Type %1").arg(i + 1)}, {kFieldMask, i == 2}});
+        own.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Own %1").arg(i + 1)}, {kFieldMask, false}});
+    }
+    QVariantMap base{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText}, {kRecordTypeUID, type[kItemUID]},
+        {kRecordNote, QString()}, {kItemUID, kUnfiledUIDText}, {kFieldMask, 4}};
+    for (int i = 0; i < kFieldCount; ++i)
+        base.insert(fieldKey(i), QString());
+    const struct {
+        const char* name;
+        int icon;
+        bool ownLabels;
+        bool typeKnown;
+        QString firstLabel; // of the custom-field row; none: no row
+    } cases[] = {
+        {"ownIcon", 10003, false, true, QStringLiteral("Type 1")},
+        {"typesIcon", 4, false, true, QString()},
+        {"noIcon", 0, false, true, QString()},
+        {"typeUnknown", 10003, false, false, QString()},
+        {"ownIconAndLabels", 10003, true, true, QStringLiteral("Own 1")},
+        {"typesIconOwnLabels", 4, true, true, QStringLiteral("Own 1")},
+    };
+    const QString password = QStringLiteral("pw");
+    const BlowfishWrapper key(password);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap record = base;
+        record.insert(kItemIconID, c.icon);
+        if (c.ownLabels)
+            record.insert(kRecordCustomFields, own);
+        const auto rows = CloudRows::recordRows(record, key, {}, c.typeKnown ? &type : nullptr);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(uploadPlainCell(rows->row[16]), c.firstLabel.isNull() ? QStringLiteral("0") : QStringLiteral("1"));
+        if (c.firstLabel.isNull()) {
+            EXPECT_TRUE(rows->customFieldRow.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(rows->customFieldRow.size(), 2 + kFieldCount);
+        EXPECT_EQ(uploadPlainCell(rows->customFieldRow[0]), QString::number(c.icon));
+        EXPECT_EQ(uploadPlainCell(rows->customFieldRow[1]), QStringLiteral("4"));
+        EXPECT_EQ(uploadSecretCell(rows->customFieldRow[2], password), c.firstLabel);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -21,6 +21,33 @@ protected:
         const std::optional<QImage> icon = side.getCustomIcon(kPassIcon);
         return icon ? icon->convertToFormat(QImage::Format_ARGB32) : QImage();
     }
+    // Marks the record at the index as changed here, as the record editor's save does: a minute after it was stored,
+    // with the changes given.
+    static void markChanged(TessarinDataBaseWrapper& side, qsizetype index, const QVariantMap& changes = {})
+    {
+        QVariantMap record = side.mItems().value(index).toMap();
+        const std::optional<double> stored = side.listedRecordTimestamp(record.value(kRecordUniqueID).toUInt());
+        ASSERT_TRUE(stored.has_value());
+        record.insert(changes);
+        record.insert(kItemIsSyncedWithCloud, 1);
+        record.insert(kItemTimestamp, std::floor(*stored) + 60);
+        ASSERT_EQ(side.replaceItem(record, std::uint32_t(index)), FacadeResult::Success);
+    }
+    static QVariantMap recordTitled(TessarinDataBaseWrapper& side, const QString& title)
+    {
+        return side.mItems().value(indexOfTitle(side, title)).toMap();
+    }
+    static int iconNumberOf(TessarinDataBaseWrapper& side, const QString& title)
+    {
+        return recordTitled(side, title).value(kItemIconID).toInt();
+    }
+    static int typeIconOf(TessarinDataBaseWrapper& side, const QString& title)
+    {
+        QVariantMap type;
+        EXPECT_EQ(side.propertiesForType(recordTitled(side, title).value(kRecordTypeUID).toString(), &type),
+            FacadeResult::Success);
+        return type.value(kItemIconID).toInt();
+    }
 };
 
 // What one pass sent, as far as the order is fixed: the download first; the pass's queued steps in queue order
@@ -114,16 +141,6 @@ class OneByOneRoundTripTest : public SyncRoundTripTest {
 protected:
     static constexpr int kAttached = 5;
 
-    // Marks the record at the index as changed here, as the record editor's save does: a minute after it was stored.
-    static void markChanged(TessarinDataBaseWrapper& side, qsizetype index)
-    {
-        QVariantMap record = side.mItems().value(index).toMap();
-        const std::optional<double> stored = side.listedRecordTimestamp(record.value(kRecordUniqueID).toUInt());
-        ASSERT_TRUE(stored.has_value());
-        record.insert(kItemIsSyncedWithCloud, 1);
-        record.insert(kItemTimestamp, std::floor(*stored) + 60);
-        ASSERT_EQ(side.replaceItem(record, std::uint32_t(index)), FacadeResult::Success);
-    }
     // Attaches the content to the titled record of A and saves it.
     void attachOnA(const QString& title, const QByteArray& content)
     {
@@ -242,6 +259,65 @@ TEST_F(OneByOneRoundTripTest, EveryAttachmentAndIconReachesTheOtherInstallationA
     EXPECT_EQ(kept, attached);
     EXPECT_FALSE(kept.contains(deletedID));
 }
+
+// A custom icon chosen for a record on A (and saved, as the record editor saves it) is the icon B shows for that
+// record after its next download, whether or not the record has labels of its own; an edit on B keeps it, going back
+// to the type's icon on A reaches B as well, and B shows the icon chosen again after it starts anew.
+class RecordIconRoundTripTest : public SyncRoundTripTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Saves the record of the title on A with the icon, and lets A and then B synchronise.
+    void chooseOnA(const QString& title, int icon)
+    {
+        useA();
+        markChanged(facade(), indexOfTitle(facade(), title), {{kItemIconID, icon}});
+        passOf(*manager);
+        EXPECT_EQ(iconNumberOf(facade(), title), icon);
+        useB();
+        passOf(*managerB);
+    }
+};
+
+TEST_P(RecordIconRoundTripTest, TheOtherInstallationShowsTheIconChosen)
+{
+    const QString title = QString::fromUtf8(GetParam());
+    useA();
+    passOf(*manager);
+    addWaitingIcon(facade(), kPassIcon, QColor(30, 120, 210));
+    const QImage chosen = iconOf(facade());
+    ASSERT_FALSE(chosen.isNull());
+    useB();
+    passOf(*managerB);
+    ASSERT_GE(indexOfTitle(guiB->wrapper(), title), 0);
+    const int typeIcon = typeIconOf(guiB->wrapper(), title);
+    ASSERT_NE(typeIcon, kPassIcon);
+
+    chooseOnA(title, kPassIcon);
+    EXPECT_EQ(iconNumberOf(guiB->wrapper(), title), kPassIcon);
+    EXPECT_EQ(iconOf(guiB->wrapper()), chosen);
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+
+    // B changes the record's note; the icon stays with it on both sides.
+    markChanged(guiB->wrapper(), indexOfTitle(guiB->wrapper(), title), {{kRecordNote, QStringLiteral("noted on B")}});
+    passOf(*managerB);
+    useA();
+    passOf(*manager);
+    EXPECT_EQ(recordTitled(facade(), title).value(kRecordNote), QStringLiteral("noted on B"));
+    EXPECT_EQ(iconNumberOf(facade(), title), kPassIcon);
+    EXPECT_EQ(iconNumberOf(guiB->wrapper(), title), kPassIcon);
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+
+    chooseOnA(title, typeIcon);
+    EXPECT_EQ(iconNumberOf(guiB->wrapper(), title), typeIcon);
+
+    chooseOnA(title, kPassIcon);
+    guiB->restart();
+    useB();
+    EXPECT_EQ(iconNumberOf(guiB->wrapper(), title), kPassIcon);
+    EXPECT_EQ(iconOf(guiB->wrapper()), chosen);
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordIconRoundTripTest, ::testing::Values("Mail account", "Home insurance"));
 
 // Every length from empty to past two blocks, attached on A, reaches B through the service: B hands back the bytes
 // attached (odd lengths end in zero bytes of their own) and shows their size.

@@ -197,7 +197,8 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
     EXPECT_FALSE(sent.contains(QStringLiteral("saveUser.php"))) << "the second installation made no account";
     EXPECT_EQ(linesStarting(signedIn, "SYNCED Last Sync: ").size(), 2u) << printed(signedIn);
     // The second installation holds what the first one has, no more: the account's records, no sample set of its
-    // own, though its sign-in left the sample records box ticked.
+    // own, which its sign-in did not offer.
+    EXPECT_TRUE(printedLine(signedIn, "SAMPLE RECORDS not offered")) << printed(signedIn);
     std::vector<std::string> expected = records;
     for (std::string& line : expected) {
         if (line.rfind("RECORD Harbour bank |", 0) == 0)

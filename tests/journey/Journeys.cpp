@@ -879,15 +879,16 @@ Step escapeTheSetupWindow()
         }};
 }
 
-// The cloud sign-in panel: the account's password typed, the sample records box as asked, then Return.
-Step cloudSignIn(bool sampleRecords = true)
+// The cloud sign-in panel: whether it offers the sample records reported, the account's password typed, then
+// Return.
+Step cloudSignIn()
 {
     return {"cloud sign-in", [] { return frontWindow(QStringLiteral("mInitialSetPwdLockPanel")) != nullptr; },
-        [sampleRecords] {
+        [] {
             auto* panel = qobject_cast<CloudSignInPanel*>(frontWindow(QStringLiteral("mInitialSetPwdLockPanel")));
             Journey::report("SIGN IN as " + panel->emailLabel()->text().toStdString());
-            if (panel->sampleRecordsButton()->isChecked() != sampleRecords)
-                Journey::click(panel->sampleRecordsButton());
+            Journey::report(
+                panel->sampleRecordsButton()->isVisible() ? "SAMPLE RECORDS offered" : "SAMPLE RECORDS not offered");
             QLineEdit* field = panel->passwordField()->secureField();
             Journey::typeInto(field, journeyPassword());
             Journey::pressReturn(field);
@@ -1419,7 +1420,7 @@ std::vector<Step> shareRecordTitled(const QString& title)
                     Journey::typeInto(Journey::part<QLineEdit>(sheet, QString::fromLatin1(field)), kSharePassword);
                 Journey::click(qobject_cast<ShareRecordsSheet*>(sheet)->okButton());
             }},
-        answerAlert(QStringLiteral("shared successfully")), backToMainWindow(), found.back()};
+        answerAlert(QStringLiteral("1 record was shared")), backToMainWindow(), found.back()};
 }
 
 // File > Records Received…: the first package chosen in the list and imported with the share's password; done once
@@ -1453,7 +1454,7 @@ std::vector<Step> acceptReceivedRecords()
                 Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), kSharePassword);
                 Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
             }},
-        answerAlert(QStringLiteral("received successfully")), backToMainWindow()};
+        answerAlert(QStringLiteral("1 shared record was received")), backToMainWindow()};
 }
 
 // The person opens the activation link of the mail while the application still asks about it: the account in the
@@ -1659,8 +1660,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"cloud, first start, signed in to the account, the attachment arrives",
             [] {
-                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
-                    cloudSignIn(false), recordArrives(kCloudRecordTitle)};
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
+                    recordArrives(kCloudRecordTitle)};
                 const std::vector<Step> synced = syncWithTheButton();
                 steps.insert(steps.end(), synced.begin(), synced.end());
                 steps.insert(steps.end(), {attachmentArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
@@ -1679,7 +1680,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"cloud, first start, signed in to the other account, the shared record accepted",
             [] {
                 std::vector<Step> steps{
-                    chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(false), typesArrived()};
+                    chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(), typesArrived()};
                 const std::vector<Step> accepted = acceptReceivedRecords();
                 steps.insert(steps.end(), accepted.begin(), accepted.end());
                 steps.insert(steps.end(), {recordArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
@@ -1687,9 +1688,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"cloud, first start, signed in to the account, the record edited and synchronised",
             [] {
-                // The sample records box left ticked, as the panel opens: an account with records gets none.
-                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
-                    cloudSignIn(true), recordArrives(kCloudRecordTitle)};
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
+                    recordArrives(kCloudRecordTitle)};
                 for (const std::vector<Step>& part :
                     {syncWithTheButton(), editRecordTitled(kCloudRecordTitle, kCloudRecordEdit), syncWithTheButton()})
                     steps.insert(steps.end(), part.begin(), part.end());
@@ -1744,8 +1744,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"cloud, first start, signed in to the account, its types reported",
             [] {
-                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
-                    cloudSignIn(false), typesArrived(), quitWithKeys()};
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
+                    typesArrived(), quitWithKeys()};
             }},
         {"cloud, later start, the record deleted and the master backup restored",
             [] {
@@ -1758,8 +1758,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"cloud, first start, signed in with the mailed code",
             [] {
-                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
-                    cloudSignIn(false), answerTheTwoFactorPrompt(mailedSignInCode), typesArrived(), quitWithKeys()};
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
+                    answerTheTwoFactorPrompt(mailedSignInCode), typesArrived(), quitWithKeys()};
             }},
         {"cloud, later start, synced with the button",
             [] {

@@ -358,7 +358,10 @@ TEST_F(JourneyTest, ACloudUsersFirstStartGetsTheDefaultSetAndEscapeCancelsTheQue
     ASSERT_EQ(std::sscanf(made[0].c_str(), "TYPES %d CATEGORIES %d RECORDS %d", &types, &categories, &records), 3);
     EXPECT_GT(types, 0);
     EXPECT_GT(categories, 0);
-    EXPECT_GT(records, 0) << "the sample records asked for";
+    // The account's own records only: a cloud account's sign-in offers no sample records.
+    EXPECT_EQ(linesStarting(run, "SAMPLE RECORDS "), std::vector<std::string>{"SAMPLE RECORDS not offered"})
+        << printed(run);
+    EXPECT_EQ(records, 0);
 
     // The new record offers the types made, and the one chosen brings its labels and its masked field.
     const std::vector<std::string> record = linesStarting(run, "NEW RECORD ");

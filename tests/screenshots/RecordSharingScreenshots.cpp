@@ -14,7 +14,7 @@ namespace {
 QImage shareSheet(bool offline)
 {
     ShareRecordsSheet sheet;
-    sheet.prepare(offline, {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")});
+    sheet.prepare(offline, {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")}, 1);
     sheet.recipientField()->setText(QStringLiteral("bob@example.com"));
     sheet.passwordField()->setText(QStringLiteral("pw-1"));
     sheet.confirmPasswordField()->setText(QStringLiteral("pw-1"));

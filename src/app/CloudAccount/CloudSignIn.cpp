@@ -51,8 +51,10 @@ const QString kSignInTooShortMessage = QStringLiteral("The password you entered 
 const QString kSignInMismatchMessage = QStringLiteral("Your password doesn't match with the cloud server password.");
 
 const QString kTwoFactorErrorTitle = QStringLiteral("Error!");
-const QString kTwoFactorInvalidMessage =
-    QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail");
+const QString kTwoFactorWrongCodeTitle = QStringLiteral("Wrong Sign-In Code");
+const QString kTwoFactorInvalidMessage = QStringLiteral("The sign-in code you entered is wrong. Please enter the "
+                                                        "six-digit code from the latest e-mail, or choose Resend Code "
+                                                        "to get a new one.");
 const QString kTwoFactorEmptyMessage = QStringLiteral("Code cannot be empty");
 const QString kTwoFactorLengthMessage = QStringLiteral("Please enter a valid code");
 constexpr int kTwoFactorCodeLength = 6;
@@ -105,7 +107,11 @@ void CloudAccount::showInitialSetPasswordForCloudServer()
     if (m_signInGrid)
         m_signInGrid->makeViewGreen();
     panel.passwordField()->clear();
-    panel.sampleRecordsButton()->setChecked(true);
+    // The box is offered only where it adds records: a cloud installation signs in to an account that exists, whose
+    // records its first download brings.
+    const bool localSamples = userCloudSyncStatus() != SyncMethod::kCloud;
+    panel.sampleRecordsButton()->setChecked(localSamples);
+    panel.sampleRecordsButton()->setVisible(localSamples);
     const bool pattern = store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt()
         == PasswordPanelKeys::kLastSyncTypePattern;
     initialSetPwdLockPanelPattern(pattern ? panel.patternSegmentButton() : panel.textSegmentButton());
@@ -208,6 +214,7 @@ void CloudAccount::initialSetPwdLockPanelOK()
             return;
         }
         setPasswordForInitialLaunchWithPassword(password);
+        // Never ticked where it is not offered.
         const bool sampleRecords = panel.sampleRecordsButton()->isChecked();
         if (cloud) {
             awaitTheCloudAccountsFirstDownload(sampleRecords);
@@ -298,7 +305,7 @@ bool CloudAccount::show2FactorAuthenticationDialog()
         if (result == kAlertAbortedReturn)
             continue;
         if (result < 2 || result > 4)
-            TKRunAlertPanel(kTwoFactorErrorTitle, kTwoFactorInvalidMessage, kSignInOK);
+            TKRunAlertPanel(kTwoFactorWrongCodeTitle, kTwoFactorInvalidMessage, kSignInOK);
     }
 }
 

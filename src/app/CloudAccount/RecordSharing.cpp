@@ -11,6 +11,7 @@
 #include "cloud/TSNRequestManager.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/CountedText.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -92,27 +93,31 @@ void CloudAccount::beginShareRecordsSheet()
     }
     ShareRecordsSheet& sheet = shareRecordsSheet();
     QStringList titles;
-    for (const QVariant& record : recordsToShare())
+    qsizetype withAttachments = 0;
+    for (const QVariant& record : recordsToShare(&withAttachments))
         titles << sharedRecordTitle(record.toMap());
-    sheet.prepare(
-        TKUserDefaults::standardUserDefaults().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), titles);
+    sheet.prepare(TKUserDefaults::standardUserDefaults().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool(),
+        titles, withAttachments);
     (void)ModalSession::run(sheet);
     sheet.wipePasswords(); // also when it was closed without a button
 }
 
-QVariantList CloudAccount::recordsToShare()
+QVariantList CloudAccount::recordsToShare(qsizetype* withAttachments)
 {
     QList<std::uint32_t> indexes;
     if (m_shareMultiRecords)
         indexes = m_host.chosenRecords();
     else if (const std::int64_t shown = m_host.recordInDetails(); shown >= 0)
         indexes.append(std::uint32_t(shown));
+    TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     QVariantList records;
     for (const std::uint32_t index : indexes) {
         QVariantMap properties;
-        if (TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().propertiesofItem(index, &properties)
-            == FacadeResult::Success)
-            records.append(properties);
+        if (facade.propertiesofItem(index, &properties) != FacadeResult::Success)
+            continue;
+        records.append(properties);
+        if (withAttachments && facade.itemHasAttachment(index))
+            ++*withAttachments;
     }
     return records;
 }
@@ -160,7 +165,8 @@ void CloudAccount::sharedRecordsOkPressed()
     sheet.wipePasswords();
     // 0 is no connection or a refusal, -1 no status at all; any other status counts as shared.
     if (status != 0 && status != -1)
-        sharingAlert(kSharingProductTitle, tr("Record(s) shared successfully "));
+        sharingAlert(kSharingProductTitle,
+            CountedText::counted(records.size(), tr("record was shared"), tr("records were shared")));
     else
         sharingAlert(tr("Failed"), tr("Sharing of record(s) not completed"));
     if (!offline)
@@ -258,7 +264,9 @@ void CloudAccount::receiveRecordsOkPressed()
         m_host.updateTables();
         // A failed deletion still leaves the records imported; the package is listed again next time.
         (void)TSNRequestManager::sharedRequestManager().receiveRecordDelete(*reference);
-        sharingAlert(kSharingProductTitle, tr("Shared record(s) received successfully"));
+        sharingAlert(kSharingProductTitle,
+            CountedText::counted(TSNRequestManager::sharedRequestManager().sharedRecordsImported(),
+                tr("shared record was received"), tr("shared records were received")));
         break;
     case CloudAccountHost::kReferenceEmptyPassword:
         sharingAlert(kSharingErrorTitle, tr("Password cannot be empty. Please try again."));

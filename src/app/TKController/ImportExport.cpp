@@ -56,8 +56,8 @@ const QString kImportNotSaved = QStringLiteral(
 const QString kCSVOfAnotherLayout = QStringLiteral(
     "This file cannot be imported: it is not in the layout of Tessarin's own CSV export, whose first line is "
     "\"Tessarin Export File\" (File > Export > CSV File… writes it). File > Import > CSV File… reads only that "
-    "layout. Other programs' exports are read by File > Import > CryptInfo…, eWallet…, MobileSafe…, TopSecret…, "
-    "YAPS… and 1Password…. Nothing was imported.");
+    "layout. Another program's export is read by its own command under File > Import (CryptInfo…, eWallet…, "
+    "MobileSafe…, TopSecret…, YAPS…, 1Password…). Nothing was imported.");
 const QString kRestoreFailed = QStringLiteral("The database could not be restored. Nothing was changed.");
 const QString kExportFailed = QStringLiteral("The export could not be completed.");
 const QString kExportSucceeded = QStringLiteral("Export completed successfully.");

@@ -112,7 +112,7 @@ void TSNRequestManager::sharedRecordsDataGotDownloaded(const QVariantMap& packag
     TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     const SharedRecords::AbsoluteClock clock =
         m_sharedRecordsClock ? m_sharedRecordsClock : SharedRecords::AbsoluteClock(SharedRecords::absoluteSecondsNow);
-    (void)SharedRecords::importPackage(facade, package, password, clock);
+    m_sharedRecordsImported.store(SharedRecords::importPackage(facade, package, password, clock).records);
     // The imported records reach the account's own cloud data too, built off the caller's thread.
     QMutexLocker locker(&m_sharedRecordsLock);
     if (!m_sharedRecordsUploads)

@@ -7,6 +7,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNServerCommunicator.h"
+#include "facade/ExchangeHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
@@ -280,6 +281,58 @@ TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeT
     controller.cloudAccount().showInitialSetPasswordForCloudServer();
 }
 
+// The sample records box is offered only where ticking it adds records: a cloud installation's records are the
+// account's, which its first download brings; another method's sign-in imports them here.
+struct SampleRecordsRow {
+    const char* name;
+    int method;
+    bool offered;
+};
+
+class CloudSignInSampleRecordsTest : public CloudSignInFlowTest,
+                                     public ::testing::WithParamInterface<SampleRecordsRow> {
+protected:
+    struct SampleImports : QRFImportHook {
+        void importQRFFile(TessarinDataBaseWrapper&, const QString& path, const QString&) override { paths << path; }
+        QStringList paths;
+    };
+    void TearDown() override
+    {
+        ExchangeHooks::setQRFImportHook(nullptr);
+        CloudSignInFlowTest::TearDown();
+    }
+    SampleImports imports;
+};
+
+TEST_P(CloudSignInSampleRecordsTest, TheBoxIsOfferedOnlyWhereItAddsRecords)
+{
+    const SampleRecordsRow& row = GetParam();
+    chooseSyncMethod(row.method);
+    RecordingController& controller = prepare({kSignInCloudPassword, 1, row.method, {}});
+    ExchangeHooks::setQRFImportHook(&imports);
+    bool shown = false;
+    bool ticked = false;
+    onModalWindow = [&](QWidget* window) {
+        if (window != &panel())
+            return;
+        shown = panel().sampleRecordsButton()->isVisible();
+        ticked = panel().sampleRecordsButton()->isChecked();
+        panel().passwordField()->setText(kSignInCloudPassword);
+        Q_EMIT panel().signInRequested();
+    };
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
+    EXPECT_EQ(shown, row.offered);
+    EXPECT_EQ(ticked, row.offered);
+    EXPECT_EQ(panel().result(), QDialog::Accepted);
+    EXPECT_FALSE(store().objectForKey(StartupKeys::kCloudSampleRecordsPending).toBool());
+    EXPECT_EQ(imports.paths, row.offered ? QStringList{PasswordPanelKeys::kSampleRecordsPath} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, CloudSignInSampleRecordsTest,
+    ::testing::Values(SampleRecordsRow{"Cloud", SyncMethod::kCloud, false},
+        SampleRecordsRow{"WiFiOnly", SyncMethod::kWiFiOnly, true}),
+    [](const ::testing::TestParamInfo<SampleRecordsRow>& testCase) { return std::string(testCase.param.name); });
+
 // --- Reached from start-up ---
 
 struct SignInRoadRow {
@@ -393,10 +446,13 @@ TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcc
                        "Dadi e-mail address. Please enter your authorization code:"));
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
     const QString error = QStringLiteral("Error!");
-    EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, error, prompt, error, prompt}));
+    const QString wrongCode = QStringLiteral("Wrong Sign-In Code");
+    EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, wrongCode, prompt, error, prompt}));
     EXPECT_EQ(messages(),
         (QStringList{asked, QStringLiteral("Code cannot be empty"), asked, QStringLiteral("Please enter a valid code"),
-            asked, QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
+            asked,
+            QStringLiteral("The sign-in code you entered is wrong. Please enter the six-digit code from the latest "
+                           "e-mail, or choose Resend Code to get a new one."),
             asked, QStringLiteral("%@ %s %n"), asked}));
     EXPECT_EQ(accounts->twoFactorCodes(), (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
     EXPECT_EQ(leaves, 0);

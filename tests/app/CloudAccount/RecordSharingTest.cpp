@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,7 +205,9 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
         controller->recordBrowser().tickedRecords().insert(itemIndexOf(title), data->storedRecord(title));
     pane.index = itemIndexOf(QStringLiteral("Mail account"));
     const QString error = QStringLiteral("Error!");
-    const QString shared = QStringLiteral("Record(s) shared successfully ");
+    const QString shared = entry.sharedTitles.size() == 1
+        ? QStringLiteral("1 record was shared")
+        : QStringLiteral("%1 records were shared").arg(entry.sharedTitles.size());
     const QList<ShareInput> inputs{
         {QString(), kSharePassword, kSharePassword, QStringLiteral("Tessarin Dadi"),
             QStringLiteral("Recipient email cannot be left empty")},
@@ -289,6 +292,64 @@ TEST(ShareRecordsSheetText, NamesUpToThreeRecordsAndCountsTheRest)
         QStringLiteral("Sends 5 records: \u201CA\u201D, \u201CB\u201D, \u201CC\u201D and 2 more."));
 }
 
+// Shared records carry no attachment: the sheet says which stay behind, for the record of the details view and for
+// ticked records, and the package goes without them.
+struct AttachmentShareCase {
+    const char* name;
+    QStringList ticked; // none: the details view's "Mail account"
+    QStringList attached;
+    const char* sheetSays;
+};
+
+class AttachmentShareTest : public RecordSharingTest, public ::testing::WithParamInterface<AttachmentShareCase> { };
+
+TEST_P(AttachmentShareTest, TheSheetSaysTheAttachmentsStayBehind)
+{
+    const AttachmentShareCase& row = GetParam();
+    for (const QString& title : row.attached) {
+        const QString path = homePath(title + QStringLiteral(".bin"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("attached bytes") == 14);
+        file.close();
+        ASSERT_TRUE(facade().addAttachment(path, itemIndexOf(title)));
+    }
+    QStringList shared = row.ticked;
+    if (row.ticked.isEmpty()) {
+        pane.index = itemIndexOf(QStringLiteral("Mail account"));
+        shared = {QStringLiteral("Mail account")};
+    } else {
+        controller->setEditingRecordsList(true);
+        for (const QString& title : row.ticked)
+            controller->recordBrowser().tickedRecords().insert(itemIndexOf(title), data->storedRecord(title));
+    }
+    const SheetOutcome outcome = shareThrough(
+        [&] {
+            if (row.ticked.isEmpty())
+                controller->cloudAccount().shareRecordsFileMenuOption();
+            else
+                widgetNamed<QPushButton>(controller->mainWindow(), "_shareRecordsButton")->click();
+        },
+        kFriend, kSharePassword, kSharePassword);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(controller->cloudAccount().shareRecordsSheet().recordsLine()->text(), QString::fromUtf8(row.sheetSays));
+    const SharedPayload sent = SharedPayload::read(lastSent(QStringLiteral("sendRecords.php")));
+    EXPECT_EQ(sent.records.size(), shared.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, AttachmentShareTest,
+    ::testing::Values(AttachmentShareCase{"DetailsRecordWithOne", {}, {QStringLiteral("Mail account")},
+                          "Sends the record \u201CMail account\u201D. Its attachment stays behind: shared records "
+                          "carry no attachments."},
+        AttachmentShareCase{"OneOfTwoTicked", {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")},
+            {QStringLiteral("Car insurance")},
+            "Sends 2 records: \u201CBank portal\u201D, \u201CCar insurance\u201D. The attachment of 1 record stays "
+            "behind: shared records carry no attachments."},
+        AttachmentShareCase{"BothTicked", {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")},
+            {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")},
+            "Sends 2 records: \u201CBank portal\u201D, \u201CCar insurance\u201D. The attachments of 2 records "
+            "stay behind: shared records carry no attachments."}),
+    [](const ::testing::TestParamInfo<AttachmentShareCase>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
 {
     pane.index = itemIndexOf(QStringLiteral("Mail account"));
@@ -298,8 +359,8 @@ TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
         QString message;
     };
     const QList<StatusCase> cases{
-        {R"({"intStatus":1})", QStringLiteral("Tessarin Dadi"), QStringLiteral("Record(s) shared successfully ")},
-        {R"({"intStatus":2})", QStringLiteral("Tessarin Dadi"), QStringLiteral("Record(s) shared successfully ")},
+        {R"({"intStatus":1})", QStringLiteral("Tessarin Dadi"), QStringLiteral("1 record was shared")},
+        {R"({"intStatus":2})", QStringLiteral("Tessarin Dadi"), QStringLiteral("1 record was shared")},
         {R"({"intStatus":0})", QStringLiteral("Failed"), QStringLiteral("Sharing of record(s) not completed")},
         {R"({"strErrorMsg":"busy"})", QStringLiteral("Failed"), QStringLiteral("Sharing of record(s) not completed")},
     };
@@ -344,7 +405,7 @@ TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOn
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
 
     EXPECT_EQ(outcome.offlineNotice, row.noticeShown);
-    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) shared successfully "));
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("1 record was shared"));
     const QStringList sent = scripts();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.first(), QStringLiteral("sendRecords.php"));
@@ -465,7 +526,7 @@ TEST_F(RecordSharingTest, ARecordRowSelectedImportsItsPackage)
     alerts.answerAccessoryNext(kSharePassword);
     panel().importButton()->click();
     cloudManager->waitForSharedRecordsUploads();
-    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Shared record(s) received successfully"));
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("2 shared records were received"));
     EXPECT_TRUE(storedTitles().contains(QStringLiteral("Router")));
     EXPECT_TRUE(storedTitles().contains(QStringLiteral("Bank")));
     EXPECT_TRUE(waitingReferences().isEmpty());
@@ -553,9 +614,8 @@ TEST_P(SharedImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, SharedImportTest,
-    ::testing::Values(
-        SharedImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
-            QStringLiteral("Shared record(s) received successfully"), true},
+    ::testing::Values(SharedImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {},
+                          QStringLiteral("Tessarin Dadi"), QStringLiteral("2 shared records were received"), true},
         SharedImportCase{"EmptyPassword", kAlertDefaultReturn, QString(), {}, QStringLiteral("Error!"),
             QStringLiteral("Password cannot be empty. Please try again."), false},
         SharedImportCase{"ShortPassword", kAlertDefaultReturn, QStringLiteral("pw"), {}, QStringLiteral("Error!"),
@@ -642,7 +702,7 @@ TEST_F(RecordSharingTest, ASharedWebLoginArrivesWithItsTypeAndMasks)
     alerts.answerAccessoryNext(kSharePassword);
     panel().importButton()->click();
     cloudManager->waitForSharedRecordsUploads();
-    ASSERT_EQ(alerts.alerts().last().message, QStringLiteral("Shared record(s) received successfully"));
+    ASSERT_EQ(alerts.alerts().last().message, QStringLiteral("1 shared record was received"));
 
     QVariantMap listed;
     for (const QVariant& entry : facade().mItems()) {
@@ -755,7 +815,7 @@ TEST_P(ShownRecordShare, SharesTheStoredRecordTheDetailsViewShows)
     ASSERT_TRUE(shown) << "no sheet: "
                        << QStringList(messages().mid(alertsBefore)).join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
-    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) shared successfully "));
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("1 record was shared"));
     const SharedPayload sent = SharedPayload::read(lastSent(QStringLiteral("sendRecords.php")));
     QStringList titles;
     for (const QVariant& record : sent.records)
