@@ -59,26 +59,23 @@ public:
     TKController* m_controller = nullptr;
 };
 
-// Opened files go through the controller's import, with its password panel.
+// Opened files go through the import of the controller installed last, with its password panel.
 class OpenedFileImports final : public ImportCommands {
 public:
-    explicit OpenedFileImports(TKController& controller)
-        : m_controller(controller)
-    {
-    }
     void importQRFFile(const QString& path, bool forRestore) override
     {
-        (void)m_controller.importQRFFile(path, forRestore);
+        if (m_controller != nullptr)
+            (void)m_controller->importQRFFile(path, forRestore);
     }
     // The controller's import appends the names to the list the controller passes, its own, and refuses a file in
     // another layout as the menu command does.
     void importCSVFile(const QString& path, QVariantList& /*outArray*/) override
     {
-        (void)m_controller.importCSVFile(path);
+        if (m_controller != nullptr)
+            (void)m_controller->importCSVFile(path);
     }
 
-private:
-    TKController& m_controller;
+    TKController* m_controller = nullptr;
 };
 
 } // namespace
@@ -91,7 +88,7 @@ void installExchange(TKController& controller)
     (void)RecordFileExport::install(&bridge);
     LaterCommands::backupExport().install(&bridge);
     controller.setQRFPasteboardExchange(&bridge);
-    // One controller per run.
-    static OpenedFileImports openedFiles(controller);
+    static OpenedFileImports openedFiles;
+    openedFiles.m_controller = &controller;
     LaterCommands::importCommands().install(&openedFiles);
 }

@@ -93,18 +93,22 @@ public:
     //     application locks once M minutes passed without input (a key, a click, the wheel) to any of its windows,
     //     menus and dialogs, counted from the last input, unlock, user switch or resignation; a wake past that time
     //     locks at once, and so does the first input that comes after it (that input reaches nothing). The lock
-    //     comes over any prompt open (hidden while locked, back afterwards); a lock panel brought up while keys are
-    //     being typed takes none of them until the typing pauses. ---
+    //     comes over any prompt open (hidden while locked, back afterwards). Keys reach the lock panel of an auto-lock
+    //     only from a run of typing begun once the panel had been in sight for kLockPanelSeenMs, or after a click
+    //     into it: typing meant for another window never reaches it. ---
     // Run on every resignation: the wait starts again from now.
     void addUpdatedAutoLockDetails();
     void invalidateAutoLockTask();
     bool hasPendingAutoLock() const;
     // After an unlock or a user switch: the wait starts from now under the current user's setting.
     void restartAutoLockWait();
-    // After the preferences changed: the setting is read again; a wait already running keeps its start.
+    // After the setting changed: the new time applies to the wait under way, counted from the last input (the
+    // change itself, when the person made it); a shortened time already passed locks at once.
     void followAutoLockSetting();
     // Keys typed less than this apart are one run of typing.
     static constexpr std::int64_t kTypingPauseMs = 1000;
+    // How long the lock panel of an auto-lock is in sight before it is taken to have been seen.
+    static constexpr std::int64_t kLockPanelSeenMs = 1000;
 
     // --- While locked no window shows records (LockFlow/LockedWindows.cpp): every shown window but the lock panel
     //     is hidden and the details pane emptied (a pending edit stays, in its hidden window); the unlock shows the
@@ -199,6 +203,8 @@ private:
     // Locks for the auto-lock once the event loop turns; input meanwhile reaches nothing. False when a panel that
     // covers the records is up already (the wait starts again).
     bool lockForAutoLock();
+    // Whether the run of typing under way began once the auto-lock's panel had been in sight for kLockPanelSeenMs.
+    bool lockPanelSeenBeforeTyping() const;
     TKUserDefaults& store() const;
     TessarinDataBaseWrapper& facade() const;
     // Unlocks the open database with the password the panel verified; false (after telling the person) when it
@@ -232,9 +238,11 @@ private:
     std::int64_t m_autoLockLimitMs = 0; // 0: no auto-lock armed
     std::int64_t m_quietSinceMs = 0; // the start of the wait on the scheduler's clock
     std::int64_t m_lastKeyMs = 0;
+    std::int64_t m_typingRunStartMs = 0; // the first key after a pause of kTypingPauseMs
     bool m_autoLockQueued = false;
-    // Set by an auto-lock: keys typed on from before it are dropped until the typing pauses.
+    // Set by an auto-lock: keys are dropped until the person has seen the lock panel.
     bool m_dropTypingRun = false;
+    std::optional<std::int64_t> m_lockPanelShownMs; // when the auto-lock's panel came into sight
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
     // While a lock's panel is up: the user unlocked under it is still to be left before another is chosen.

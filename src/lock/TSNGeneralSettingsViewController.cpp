@@ -512,6 +512,7 @@ void TSNGeneralSettingsViewController::securitySettingsAction(QObject* sender)
         const bool on = sender == m_autolockValueLabel || m_autolockCheckButton->isChecked();
         m_autolockValueLabel->setEnabled(on);
         (void)generalFacade().setAutoLock(on, minutes);
+        Q_EMIT autoLockChanged();
     }
 }
 

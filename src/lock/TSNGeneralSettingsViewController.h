@@ -71,6 +71,11 @@ public:
     void syncIconTapped();
     void fontChanged();
 
+Q_SIGNALS:
+    // The current user's auto-lock was switched or its minutes changed (the application's wait follows).
+    void autoLockChanged();
+
+public:
     // Outlets.
     QWidget* applicationSettingView() const { return m_applicationSettingView; }
     QCheckBox* startupCheckButton() const { return m_startupCheckButton; }

@@ -123,8 +123,11 @@ void TSNSettingsViewController::selectSettingsAtIndex(int row)
 
 void TSNSettingsViewController::showGeneralSettings()
 {
-    if (!m_generalSettings)
+    if (!m_generalSettings) {
         m_generalSettings = new TSNGeneralSettingsViewController(m_settingsHolderBox);
+        connect(m_generalSettings, &TSNGeneralSettingsViewController::autoLockChanged, this,
+            &TSNSettingsViewController::autoLockChanged);
+    }
     m_generalSettings->viewWillAppear();
     setContentView(m_generalSettings);
 }

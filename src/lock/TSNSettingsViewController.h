@@ -48,6 +48,10 @@ public:
     TSNGeneralSettingsViewController* generalSettings() const { return m_generalSettings; }
     TSNAccountSettingsViewController* accountSettings() const { return m_accountSettings; }
 
+Q_SIGNALS:
+    // The General pane's auto-lock setting changed.
+    void autoLockChanged();
+
 private:
     void tableViewSelectionDidChange();
     void setContentView(QWidget* view);

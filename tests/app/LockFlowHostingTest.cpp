@@ -11,6 +11,7 @@
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/TSNLeftPaneCellView.h"
+#include "app/TSNLeftPaneViewController.h"
 #include "app/UnlockedSession.h"
 #include "cloud/CloudSession.h"
 #include "editors/TSNRecordDetailsViewController.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -227,6 +229,37 @@ public:
         });
         (void)ModalSession::run(prompt);
     }
+
+    // `lockComes` brings the auto-lock; its panel's session runs inside the wait that follows, and `inPanel` is
+    // done once the panel is up. Returns once the panel has gone again.
+    void inLockPanel(RecordingController& controller, const std::function<void()>& lockComes,
+        const std::function<void(LockPanel&)>& inPanel)
+    {
+        bool done = false;
+        QTimer whileLocked;
+        QObject::connect(&whileLocked, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget());
+            if (panel == nullptr || !panel->isVisible() || std::exchange(done, true))
+                return;
+            inPanel(*panel);
+        });
+        whileLocked.start(5);
+        lockComes();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
+        QApplication::processEvents();
+    }
+
+    // Locked once and unlocked with the master password, the lock panel having taken nothing before it: no failed
+    // attempt was counted or said.
+    void expectUnlockedWithoutAFailedAttempt(RecordingController& controller, const QString& seenInLockPanel)
+    {
+        EXPECT_EQ(locks(), 1);
+        EXPECT_TRUE(seenInLockPanel.isEmpty()) << seenInLockPanel.toStdString();
+        EXPECT_FALSE(eventNames().contains(QStringLiteral("Failed login attempt")));
+        EXPECT_EQ(facade().numberofAttemptsLeft(facade().getDefaultUser(), nullptr), 0);
+        EXPECT_TRUE(alerts.alerts().isEmpty()) << messages().join(u'|').toStdString();
+        EXPECT_TRUE(controller.lockFlow().session().isUnlocked());
+    }
 };
 
 struct AutoLockInputRow {
@@ -367,7 +400,6 @@ TEST_P(TypedIntoALockTest, KeysTypedForAPromptNeverReachTheLockPanel)
     lockPanelAnswer.reset();
     onModalWindow = nullptr;
     controller.applicationWillResignActive();
-    const QString user = facade().getDefaultUser();
     QLineEdit* promptField = controller.importExportPanels().mqrfImportPasswordField;
     QString seenInLockPanel = QStringLiteral("not seen");
     bool promptBackAndActive = false;
@@ -380,38 +412,28 @@ TEST_P(TypedIntoALockTest, KeysTypedForAPromptNeverReachTheLockPanel)
         clock.clock.set(clock.clock.nowMs() + 2 * kMinute);
         if (GetParam().wakeSeenFirst)
             systemEvents.wake();
-        QTest::keyClicks(promptField, QStringLiteral("pass-1"));
-        QTest::keyClick(promptField, Qt::Key_Return);
-        // The lock panel comes once the event loop turns; its session runs inside this call.
-        QTimer whileLocked;
-        QObject::connect(&whileLocked, &QTimer::timeout, [&] {
-            auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget());
-            if (panel == nullptr || !panel->isVisible() || seenInLockPanel != QStringLiteral("not seen"))
-                return;
+        // The lock panel comes once the event loop turns.
+        const auto typeOn = [promptField] {
+            QTest::keyClicks(promptField, QStringLiteral("pass-1"));
+            QTest::keyClick(promptField, Qt::Key_Return);
+        };
+        inLockPanel(controller, typeOn, [&](LockPanel& panel) {
             // The panel's field, where the keyboard goes now.
-            QWidget* typedInto = panel->passwordFields()->secureField();
+            QWidget* typedInto = panel.passwordFields()->secureField();
             // Still the same run of typing: it goes nowhere.
             QTest::keyClicks(typedInto, QStringLiteral("-rest"));
             QTest::keyClick(typedInto, Qt::Key_Return);
-            seenInLockPanel = panel->password();
+            seenInLockPanel = panel.password();
             // A pause, then the master password.
             clock.advance(LockFlow::kTypingPauseMs);
             QTest::keyClicks(typedInto, kHostedPassword);
             QTest::keyClick(typedInto, Qt::Key_Return);
         });
-        whileLocked.start(5);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return locks() == 1 && !controller.lockFlow().lockPanel().isVisible(); }));
-        QApplication::processEvents();
         promptBackAndActive = prompt.isVisible() && QApplication::activeWindow() == &prompt;
         promptTextAfter = promptField->text();
     });
 
-    EXPECT_EQ(locks(), 1);
-    EXPECT_TRUE(seenInLockPanel.isEmpty()) << seenInLockPanel.toStdString();
-    EXPECT_FALSE(eventNames().contains(QStringLiteral("Failed login attempt")));
-    EXPECT_EQ(facade().numberofAttemptsLeft(user, nullptr), 0);
-    EXPECT_TRUE(alerts.alerts().isEmpty()) << messages().join(u'|').toStdString();
-    EXPECT_TRUE(controller.lockFlow().session().isUnlocked());
+    expectUnlockedWithoutAFailedAttempt(controller, seenInLockPanel);
     EXPECT_TRUE(promptBackAndActive);
     EXPECT_EQ(promptTextAfter, QStringLiteral("import-"));
 }
@@ -420,6 +442,113 @@ INSTANTIATE_TEST_SUITE_P(Wakes, TypedIntoALockTest,
     ::testing::Values(
         TypedIntoALockRow{"FirstKeyFindsTheLockDue", false}, TypedIntoALockRow{"WakeSeenBeforeTheKeys", true}),
     [](const ::testing::TestParamInfo<TypedIntoALockRow>& row) { return std::string(row.param.name); });
+
+// The wait ran out over the import's password prompt with "abc" typed into it. The person types on for the prompt
+// ("lockrace123", a key every 0.12 s, the first a moment after the lock) and Return: none of it reaches the lock panel
+// or counts as a failed unlock, though the run goes on past the time the panel needs to be seen. The person then
+// reaches the panel's field after a pause, or by clicking into it, and unlocks.
+struct ResumedTypingRow {
+    const char* name;
+    std::int64_t firstKeyAfterLockMs;
+    bool clickIntoTheField; // else a pause in the typing
+};
+
+class ResumedTypingTest : public AutoLockTimingTest, public ::testing::WithParamInterface<ResumedTypingRow> {
+protected:
+    static constexpr std::int64_t kKeyEveryMs = 120;
+    void typeSlowly(QWidget* field, const QString& text)
+    {
+        for (const QChar key : text) {
+            QTest::keyClick(field, key.toLatin1());
+            clock.advance(kKeyEveryMs);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+};
+
+TEST_P(ResumedTypingTest, KeysReachTheLockPanelOnlyOnceItWasSeen)
+{
+    const ResumedTypingRow& row = GetParam();
+    RecordingController& controller = shownWithAutoLock();
+    lockPanelAnswer.reset();
+    onModalWindow = nullptr;
+    QLineEdit* promptField = controller.importExportPanels().mqrfImportPasswordField;
+    QString seenInLockPanel = QStringLiteral("not seen");
+    QString promptTextAfter;
+    controller.applicationWillResignActive();
+
+    inImportPrompt(controller, [&](ExchangePanel&) {
+        promptField->setFocus();
+        QTest::keyClicks(promptField, QStringLiteral("abc"));
+        // No input for the lock time: the lock comes over the prompt.
+        inLockPanel(
+            controller, [this] { pass(kMinute); },
+            [&](LockPanel& panel) {
+                QLineEdit* field = panel.passwordFields()->secureField();
+                clock.advance(row.firstKeyAfterLockMs);
+                typeSlowly(field, QStringLiteral("lockrace123"));
+                seenInLockPanel = panel.password();
+                if (row.clickIntoTheField)
+                    QTest::mouseClick(field, Qt::LeftButton);
+                else
+                    clock.advance(LockFlow::kTypingPauseMs);
+                typeSlowly(field, kHostedPassword);
+            });
+        promptTextAfter = promptField->text();
+    });
+
+    expectUnlockedWithoutAFailedAttempt(controller, seenInLockPanel);
+    EXPECT_EQ(promptTextAfter, QStringLiteral("abc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resumed, ResumedTypingTest,
+    ::testing::Values(ResumedTypingRow{"At400msThenAPause", 400, false},
+        ResumedTypingRow{"At800msThenAPause", 800, false}, ResumedTypingRow{"At400msThenAClick", 400, true},
+        ResumedTypingRow{"At800msThenAClick", 800, true}),
+    [](const ::testing::TestParamInfo<ResumedTypingRow>& row) { return std::string(row.param.name); });
+
+// A new time typed into General Settings' "Auto-lock after" applies to the wait under way, counted from the change.
+struct ChangedAutoLockRow {
+    const char* name;
+    int fromMinutes;
+    int toMinutes;
+};
+
+class ChangedAutoLockTest : public AutoLockTimingTest, public ::testing::WithParamInterface<ChangedAutoLockRow> { };
+
+TEST_P(ChangedAutoLockTest, TheNewTimeCountsFromTheChange)
+{
+    const ChangedAutoLockRow& row = GetParam();
+    RecordingController& controller = shownWithAutoLock();
+    ASSERT_EQ(facade().setAutoLock(true, row.fromMinutes), FacadeResult::Success);
+    // Unlocked through the lock panel: the wait under the old time starts.
+    controller.lockFlow().displayLockPanel();
+    ASSERT_EQ(locks(), 1);
+    pass(30000);
+    QListView* screens =
+        widgetNamed<TSNLeftPaneViewController>(controller.mainWindow(), "leftPaneViewController")->tableView();
+    QTest::mouseClick(screens->viewport(), Qt::LeftButton, {},
+        screens->visualRect(screens->model()->index(TSNLeftPaneCellView::kSettingsRow, 0)).center());
+    auto* minutes = widgetNamed<QLineEdit>(controller.mainWindow(), "autolockValueLabel");
+    ASSERT_TRUE(minutes->isVisible());
+    ASSERT_EQ(minutes->text(), QString::number(row.fromMinutes));
+    QTest::mouseClick(minutes, Qt::LeftButton);
+    QTest::keyClick(minutes, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(minutes, QString::number(row.toMinutes));
+    QTest::keyClick(minutes, Qt::Key_Return);
+    std::int32_t stored = 0;
+    ASSERT_TRUE(facade().autoLockEnabledWithInactiveTime(&stored, nullptr));
+    ASSERT_EQ(stored, row.toMinutes);
+
+    pass(row.toMinutes * kMinute - 1);
+    EXPECT_EQ(locks(), 1);
+    pass(1);
+    EXPECT_EQ(locks(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedAutoLockTest,
+    ::testing::Values(ChangedAutoLockRow{"Shortened", 10, 1}, ChangedAutoLockRow{"Lengthened", 1, 3}),
+    [](const ::testing::TestParamInfo<ChangedAutoLockRow>& row) { return std::string(row.param.name); });
 
 // --- Nothing of the records shows while locked ---
 

@@ -1,6 +1,10 @@
 #include "ControllerFixture.h"
 #include "LaterCommandFakes.h"
 
+#include "app/ExchangeInstallation.h"
+#include "app/RecordFileExport.h"
+#include "exchange/FacadeExchange.h"
+#include "facade/ExchangeHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
@@ -225,6 +229,65 @@ TEST_F(OpenedFilesTest, AFileHandedOverWhileLockedWaitsForTheUnlock)
     EXPECT_EQ(imports.qrfImports, QStringList{homePath(QStringLiteral("while-locked.qrf"))});
     EXPECT_EQ(countOfStep(QStringLiteral("importFile")), 1);
     EXPECT_TRUE(controller.mimportFileName().isEmpty());
+}
+
+// The import and export installation's slots are the process's: what a test installs goes when it ends.
+class ExchangeSlotsKept {
+public:
+    ExchangeSlotsKept()
+        : m_qrfImportHook(ExchangeHooks::setQRFImportHook(nullptr))
+        , m_recordFileExport(RecordFileExport::install(nullptr))
+        , m_backupExport(LaterCommands::backupExport().get())
+        , m_importCommands(LaterCommands::importCommands().get())
+    {
+        (void)ExchangeHooks::setQRFImportHook(m_qrfImportHook);
+        (void)RecordFileExport::install(m_recordFileExport);
+    }
+    ~ExchangeSlotsKept()
+    {
+        (void)ExchangeHooks::setQRFImportHook(m_qrfImportHook);
+        (void)RecordFileExport::install(m_recordFileExport);
+        (void)LaterCommands::backupExport().install(m_backupExport);
+        (void)LaterCommands::importCommands().install(m_importCommands);
+    }
+    ExchangeSlotsKept(const ExchangeSlotsKept&) = delete;
+    ExchangeSlotsKept& operator=(const ExchangeSlotsKept&) = delete;
+
+private:
+    QRFImportHook* m_qrfImportHook;
+    RecordFileExport* m_recordFileExport;
+    BackupExport* m_backupExport;
+    ImportCommands* m_importCommands;
+};
+
+// The installation made for an earlier controller of the process follows the one installed after it: a file handed
+// over while locked is imported at the unlock into the current controller's list (not a destroyed one's).
+TEST_F(OpenedFilesTest, AFileHandedOverWhileLockedIsImportedByTheCurrentController)
+{
+    useFixtureData(kOpenedPassword);
+    chooseSyncMethod(SyncMethod::kNone);
+    const ExchangeSlotsKept kept;
+    installExchange(makeController());
+    RecordingController& controller = makeController();
+    installExchange(controller);
+    start();
+    ASSERT_TRUE(controller.mAppDidFinishLaunching());
+    const QString path = homePath(QStringLiteral("while-locked.csv"));
+    ASSERT_EQ(FacadeExchange(facade()).exportAsCSVFile(nullptr, true, path), FacadeExchange::kSuccess);
+    const qsizetype records = facade().numberOfRecords();
+    ASSERT_GT(records, 0);
+    ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
+    lockPanelAnswer.reset();
+    soon([&] {
+        controller.applicationOpenFile(path);
+        lockPanelAnswer = kOpenedPassword;
+    });
+    controller.lockFlow().displayLockPanel();
+
+    EXPECT_EQ(countOfStep(QStringLiteral("importFile")), 1);
+    EXPECT_EQ(controller.mImportedItems().size(), records);
+    EXPECT_EQ(facade().numberOfRecords(), 2 * records);
+    EXPECT_TRUE(imports.csvImports.isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "app/LockFlowHost.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
 #include "platform/MainThread.h"
 #include "platform/Scheduler.h"
@@ -40,6 +41,14 @@ bool isPointerInput(QEvent::Type type)
     default:
         return false;
     }
+}
+
+bool isPressInto(QObject* watched, QEvent::Type type, const QWidget* window)
+{
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && window != nullptr && widget->window() == window;
 }
 
 } // namespace
@@ -149,6 +158,7 @@ bool LockFlow::lockForAutoLock()
     m_host.debugLog().writeObject(QStringLiteral("in newAutoBlock displayLockPanel"));
     m_autoLockQueued = true;
     m_dropTypingRun = true;
+    m_lockPanelShownMs.reset();
     // Shown once the event loop turns, not from inside the scheduler's round or an event's delivery.
     const QPointer<LockFlow> self(this);
     onMain([self] {
@@ -173,24 +183,35 @@ bool LockFlow::lockForAutoLock()
     return true;
 }
 
+bool LockFlow::lockPanelSeenBeforeTyping() const
+{
+    return m_lockPanelShownMs.has_value() && m_typingRunStartMs - *m_lockPanelShownMs >= kLockPanelSeenMs;
+}
+
 bool LockFlow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show && m_dropTypingRun && watched == m_lockPanelWindow)
+        m_lockPanelShownMs = Scheduler::instance().nowMs();
     const bool key = isKeyInput(type);
     if (!key && !isPointerInput(type))
         return QObject::eventFilter(watched, event);
     const std::int64_t now = Scheduler::instance().nowMs();
+    if (key) {
+        if (now - m_lastKeyMs >= kTypingPauseMs)
+            m_typingRunStartMs = now;
+        m_lastKeyMs = now;
+    }
     // Between the auto-lock's decision and its panel nothing reaches the windows it is about to hide.
     bool drop = m_autoLockQueued;
-    // Keys typed on without a pause from before the auto-lock were meant for another window, not the lock panel.
-    if (!drop && key && m_dropTypingRun) {
-        if (now - m_lastKeyMs < kTypingPauseMs)
-            drop = true;
-        else
+    // After an auto-lock, keys reach the lock panel once the person could have seen it: typing that began before it
+    // had been in sight long enough was meant for another window. A click into the panel shows it was seen.
+    if (!drop && m_dropTypingRun) {
+        if (key)
+            drop = !lockPanelSeenBeforeTyping();
+        if (!drop && (key || isPressInto(watched, type, m_lockPanelWindow)))
             m_dropTypingRun = false;
     }
-    if (key)
-        m_lastKeyMs = now;
     if (!drop && m_autoLockLimitMs > 0) {
         // The wait passed while no timer could fire (the machine slept): the lock is due, and this input is not the
         // person's consent to go on unlocked.

@@ -13,7 +13,14 @@ TSNSettingsViewController& settingsScreen(QWidget& screen)
 
 void TKController::installSettingsScreen()
 {
-    m_screenFactory.install(ScreenFactory::Screen::Settings, [] { return new TSNSettingsViewController(); },
+    m_screenFactory.install(ScreenFactory::Screen::Settings,
+        [this] {
+            auto* screen = new TSNSettingsViewController();
+            // A changed auto-lock time applies to the wait under way.
+            connect(screen, &TSNSettingsViewController::autoLockChanged, this,
+                [this] { m_lockFlow->followAutoLockSetting(); });
+            return screen;
+        },
         {
             .refresh = [](QWidget& screen) { settingsScreen(screen).loadSettings(); },
             .hideFontPanel = [](QWidget& screen) { settingsScreen(screen).hideFontPanel(); },
