@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-const QString BackupRecordStates::kFileName = QStringLiteral("RecordStates.json");
+const QString BackupRecordStates::kFileName = QStringLiteral("RecordStates.dat");
 const QString BackupRecordStates::kIconsFolderName = QStringLiteral("Icons");
 
 namespace {
@@ -166,7 +166,8 @@ QByteArray BackupRecordStates::toJson() const
         .toJson(QJsonDocument::Compact);
 }
 
-std::optional<BackupRecordStates> BackupRecordStates::read(const QString& path, bool* readable)
+std::optional<BackupRecordStates> BackupRecordStates::read(
+    const QString& path, const BlowfishWrapper& cipher, bool* readable)
 {
     if (readable)
         *readable = true;
@@ -181,7 +182,8 @@ std::optional<BackupRecordStates> BackupRecordStates::read(const QString& path, 
     };
     if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
         return refused();
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kLargestFile));
+    // Under another password the bytes decipher to no text of ours, which the checks below refuse.
+    const QJsonDocument document = QJsonDocument::fromJson(cipher.decryptString(file.read(kLargestFile)).toUtf8());
     const QJsonObject top = document.object();
     if (!document.isObject() || top.value(kStatesVersionKey).toInt() != kStatesVersion)
         return refused();
@@ -219,9 +221,9 @@ void BackupRecordStates::applyTo(std::size_t ordinal, DBRecord& item) const
     }
 }
 
-bool BackupRecordStates::writeBeside(const QDir& work, const QString& iconsFolder) const
+bool BackupRecordStates::writeBeside(const QDir& work, const QString& iconsFolder, const BlowfishWrapper& cipher) const
 {
-    if (!AtomicFile::write(work.filePath(kFileName), toJson()))
+    if (!AtomicFile::write(work.filePath(kFileName), cipher.encryptUTF8(toJson())))
         return false;
     const QFileInfoList icons = statesPlainFilesIn(iconsFolder);
     if (icons.isEmpty())

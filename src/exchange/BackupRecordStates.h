@@ -5,9 +5,11 @@
 // and the ids of its type and category. Restore gives them back, so a restored record is the same record everywhere
 // rather than a new copy beside the old one, and a local-only record stays local-only. The entries follow the text's
 // record lines one for one; a backup without this file restores as a plain import. Nothing in it is a value of the
-// record.
+// record, yet it tells how many records there are and which are local-only or favourites, so the file is enciphered
+// under the backup's password as its text is.
 
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/BlowfishWrapper.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <QByteArray>
@@ -46,9 +48,10 @@ public:
     // Adds the entry of the record whose line is written next.
     void append(const TessarinDataBaseWrapper::RecordValues& values);
     QByteArray toJson() const;
-    // The entries of the file; none when it is missing. A file that cannot be read or is not ours answers an empty
-    // list with `readable` false.
-    static std::optional<BackupRecordStates> read(const QString& path, bool* readable = nullptr);
+    // The entries of the file, deciphered with the cipher of the backup's text; none when it is missing. A file that
+    // cannot be read, does not decipher (another password) or is not ours answers an empty list with `readable` false.
+    static std::optional<BackupRecordStates> read(
+        const QString& path, const BlowfishWrapper& cipher, bool* readable = nullptr);
 
     std::size_t size() const { return m_states.size(); }
     // The entry of the file's nth record line; null past the last.
@@ -60,9 +63,9 @@ public:
     // record is made known to no peer: it is not marked for the cloud.
     void applyTo(std::size_t ordinal, DBRecord& item) const;
 
-    // Writes the file into the work folder of a backup, and beside it a copy of every custom icon of the icons
-    // folder. False when either could not be written.
-    bool writeBeside(const QDir& work, const QString& iconsFolder) const;
+    // Writes the file, enciphered with the cipher of the backup's text, into the work folder of a backup, and beside
+    // it a copy of every custom icon of the icons folder. False when either could not be written.
+    bool writeBeside(const QDir& work, const QString& iconsFolder, const BlowfishWrapper& cipher) const;
     // Adds the custom icons kept beside a restored qRF text to the facade's, each where no icon of its number is;
     // anything that is no icon picture is passed over.
     static void restoreIcons(const QString& besideFolder, TessarinDataBaseWrapper& facade);

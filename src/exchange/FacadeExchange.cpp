@@ -11,6 +11,7 @@
 #include "exchange/TSNQRFExporter.h"
 #include "facade/AttachmentFiles.h"
 #include "facade/FacadeLog.h"
+#include "model/BlowfishWrapper.h"
 #include "model/TessarExtendedString.h"
 #include "platform/FileTree.h"
 #include "platform/SafePath.h"
@@ -201,7 +202,8 @@ int FacadeExchange::exportBackupArchive(const QString& path, const QString& pass
         const QRFRecordLines lines = facaderecords::storedQRFLines(m_facade, nullptr,
             [&states](const TessarinDataBaseWrapper::RecordValues& values) { states.append(values); });
         return TSNQRFExporter::exportRecordLinesToPath(*anyAttachment, lines, target, password, destination,
-            [&states, &icons](const QDir& work) { return states.writeBeside(work, icons); });
+            [&states, &icons](
+                const QDir& work, const BlowfishWrapper& cipher) { return states.writeBeside(work, icons, cipher); });
     });
 }
 
@@ -476,8 +478,9 @@ int FacadeExchange::restoreQRFFile(const QString& path, const QString& password)
     }
     const QString beside = QFileInfo(path).absolutePath();
     bool statesReadable = true;
-    const std::optional<BackupRecordStates> states =
-        BackupRecordStates::read(QDir(beside).filePath(BackupRecordStates::kFileName), &statesReadable);
+    // Enciphered under the backup's password, which has just opened its text.
+    const std::optional<BackupRecordStates> states = BackupRecordStates::read(
+        QDir(beside).filePath(BackupRecordStates::kFileName), BlowfishWrapper(password), &statesReadable);
     if (!statesReadable) {
         facadeLog(QStringLiteral("restore : the record states beside the file cannot be read"));
         return fail();

@@ -198,7 +198,7 @@ bool TSNQRFExporter::writeArchiveText(const ZipArchive::PieceWriter& toArchive, 
         copyAttachments(withAttachments, filesFolder);
     }
     if (beside) {
-        writing.besideWritten = beside(work);
+        writing.besideWritten = beside(work, cipher);
         return writing.besideWritten;
     }
     return true;

@@ -49,9 +49,9 @@ public:
     static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
         Destination destination = Destination::Path);
 
-    // Writes files into the work folder that the archive holds beside the text; called once the text is written.
-    // False fails the export.
-    using FilesBeside = std::function<bool(const QDir& work)>;
+    // Writes files into the work folder that the archive holds beside the text; called once the text is written, with
+    // the cipher of the text, so what they tell is kept under the same password. False fails the export.
+    using FilesBeside = std::function<bool(const QDir& work, const BlowfishWrapper& cipher)>;
 
     // The same export with the records from the source, each gone once its line is written; `anyAttachment` says
     // whether a record of them has an attachment (the text's version depends on it).

@@ -33,6 +33,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -1229,8 +1230,24 @@ TEST_P(BackupRestoreTest, EveryRecordComesBackWithItsIdsMarksAndOwnIcon)
     const QString path = file(QStringLiteral("backup.zip"));
     backUpTo(path);
     const QStringList entries = ziptest::entryNames(path);
-    EXPECT_TRUE(entries.contains(QStringLiteral("RecordStates.json"))) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("RecordStates.dat"))) << entries.join(u' ').toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("Icons/%1.png").arg(kOwnIcon))) << entries.join(u' ').toStdString();
+    // The states tell nothing of the records without the backup's password: no UID, no mark, no JSON.
+    const QString unpacked = file(QStringLiteral("backup-unpacked"));
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(path, unpacked), ZipArchive::Result::Ok);
+    QFile statesFile(QDir(unpacked).filePath(QStringLiteral("RecordStates.dat")));
+    ASSERT_TRUE(statesFile.open(QIODevice::ReadOnly));
+    const QByteArray stored = statesFile.readAll();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(QJsonDocument::fromJson(stored).isNull());
+    const QByteArray states = stored.toUpper();
+    EXPECT_FALSE(states.contains("LOCALONLY"));
+    for (const QVariant& entry : facade().mItems()) {
+        const QByteArray uid = entry.toMap().value(kItemUID).toString().toLatin1().toUpper();
+        ASSERT_EQ(uid.size(), 16);
+        EXPECT_FALSE(states.contains(uid)) << uid.toStdString();
+    }
+    ASSERT_TRUE(QDir(unpacked).removeRecursively());
 
     // A record deleted since, and the icon file gone as on a new computer.
     ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(titles.at(2)), false), FacadeResult::Success);
@@ -1250,7 +1267,7 @@ TEST_F(ExportFixture, AnArchiveWithoutRecordStatesStillRestoresEveryRecord)
     ASSERT_EQ(
         FacadeExchange(facade()).exportAsQRFFile(nullptr, true, path, kExportPassword, FacadeExchange::kQRFArchiveToo),
         FacadeExchange::kSuccess);
-    ASSERT_FALSE(ziptest::entryNames(path).contains(QStringLiteral("RecordStates.json")));
+    ASSERT_FALSE(ziptest::entryNames(path).contains(QStringLiteral("RecordStates.dat")));
     const QStringList titles = GuiFixture::recordTitles();
     ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(titles.at(0)), false), FacadeResult::Success);
 

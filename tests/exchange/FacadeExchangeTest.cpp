@@ -5,6 +5,7 @@
 #include "exchange/ExchangeCodes.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/StoredItemKeys.h"
+#include "model/BlowfishWrapper.h"
 #include "platform/ZipArchive.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
@@ -1058,7 +1059,21 @@ struct RestoreFailure {
     bool corrupt;
     const char* failingStep; // FacadeExchange step, or "exchange" for the file system's exchange
     const char* recordStates = nullptr; // a record states file beside the backup: it cannot be ours
+    const char* statesPassword = "A"; // what the states file is enciphered under; empty leaves it in the clear
 };
+
+// Records states of no record: a restore under the backup's password reads them and goes on.
+constexpr const char* kEmptyRecordStates = "{\"version\":1,\"records\":[]}";
+
+TEST_F(RestoreTest, RecordStatesEncipheredUnderTheBackupPasswordAreRead)
+{
+    const QString path = homePath(QStringLiteral("states/backup.qrf"));
+    ASSERT_TRUE(writeAll(path, readAll(m_backup)));
+    ASSERT_TRUE(writeAll(homePath(QStringLiteral("states/RecordStates.dat")),
+        BlowfishWrapper(QStringLiteral("A")).encryptUTF8(kEmptyRecordStates)));
+    ASSERT_EQ(exchange().restoreQRFFile(path, QStringLiteral("A")), FacadeExchange::kSuccess);
+    EXPECT_EQ(titles(facade()), m_expected);
+}
 
 class RestoreFailureTest : public RestoreTest, public ::testing::WithParamInterface<RestoreFailure> { };
 
@@ -1086,7 +1101,8 @@ TEST_P(RestoreFailureTest, LeavesTheDatabaseAttachmentsAndPasswordAsTheyWere)
     if (testCase.recordStates) {
         path = homePath(QStringLiteral("states/backup.qrf"));
         ASSERT_TRUE(writeAll(path, readAll(m_backup)));
-        ASSERT_TRUE(writeAll(homePath(QStringLiteral("states/RecordStates.json")), testCase.recordStates));
+        ASSERT_TRUE(writeAll(homePath(QStringLiteral("states/RecordStates.dat")),
+            BlowfishWrapper(QString::fromLatin1(testCase.statesPassword)).encryptUTF8(testCase.recordStates)));
     }
     const QString step = QString::fromLatin1(testCase.failingStep);
     if (step == QLatin1String("exchange")) {
@@ -1119,7 +1135,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, RestoreFailureTest,
         RestoreFailure{"recordStatesOfAnotherVersion", "A", false, "", "{\"version\":2,\"records\":[]}"},
         RestoreFailure{"recordStatesWithoutAUID", "A", false, "", "{\"version\":1,\"records\":[{\"id\":5}]}"},
         RestoreFailure{"recordStatesWithANumberTooLarge", "A", false, "",
-            "{\"version\":1,\"records\":[{\"uid\":\"0123456789ABCDEF\",\"icon\":70000}]}"}),
+            "{\"version\":1,\"records\":[{\"uid\":\"0123456789ABCDEF\",\"icon\":70000}]}"},
+        // Records states that read under the backup's password (see below), but are kept under another or none.
+        RestoreFailure{"recordStatesUnderAnotherPassword", "A", false, "", kEmptyRecordStates, "C"},
+        RestoreFailure{"recordStatesInTheClear", "A", false, "", kEmptyRecordStates, ""}),
     [](const ::testing::TestParamInfo<RestoreFailure>& testCase) { return std::string(testCase.param.name); });
 
 // --- Sample records ---
