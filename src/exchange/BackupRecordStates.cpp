@@ -1,5 +1,6 @@
 #include "exchange/BackupRecordStates.h"
 
+#include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/SafePath.h"
@@ -55,23 +56,16 @@ using StatesUID = std::array<std::uint8_t, 8>;
 // The eight bytes a UID text of sixteen hexadecimal digits stands for; none for anything else.
 std::optional<StatesUID> statesUIDOfText(const QString& text)
 {
-    if (text.size() != 16)
+    if (!StoredItemDictionaries::isUIDText(text))
         return std::nullopt;
-    for (const QChar c : text) {
-        const char16_t digit = c.unicode();
-        if (!((digit >= u'0' && digit <= u'9') || (digit >= u'a' && digit <= u'f') || (digit >= u'A' && digit <= u'F')))
-            return std::nullopt;
-    }
-    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
     StatesUID uid{};
-    std::memcpy(uid.data(), bytes.constData(), uid.size());
+    StoredItemDictionaries::uidFromText(text, uid.data());
     return uid;
 }
 
 QString statesTextOfUID(const StatesUID& uid)
 {
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(uid.data()), qsizetype(uid.size())).toHex().toUpper());
+    return StoredItemDictionaries::uidText(uid.data());
 }
 
 std::uint32_t statesNumberOf(const std::optional<QVariant>& value)
